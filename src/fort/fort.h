@@ -382,6 +382,10 @@ struct Fort {
     float crystal = 0.0f;
     float rock = 0.0f;
     float ore = 0.0f;
+    // What the fortress caught below a whole unit (crystal, ore, rock): the
+    // player's gathered figures count whole units, the rest waits here for
+    // the next catch. Not saved: a load forgets less than one of each.
+    float caughtFraction[3] = {};
     float techLevel = 1.0f;
     uint8_t style = 0;
     uint32_t damageFlags = 0;          // FortDamageFlag bits

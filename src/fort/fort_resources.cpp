@@ -150,22 +150,35 @@ void RefundUnitCost(Fort* fort, float crystal, float ore, float rock) {
 
 void AddFortResource(Fort* fort, uint32_t kind, float amount) {
     void (*book)(ScoreScreen*, int, int32_t) = nullptr;
+    int resource = 0;
     if (kind == kResourceCrystal) {
         fort->crystal += amount;
         book = &ScoreScreen::AddPlayerStat11;
+        resource = 0;
     } else if (kind == kResourceOre) {
         fort->ore += amount;
         book = &ScoreScreen::AddPlayerStat10;
+        resource = 1;
     } else if (kind == kResourceRock) {
         fort->rock += amount;
         book = &ScoreScreen::AddPlayerStat12;
+        resource = 2;
     } else {
         return;
     }
-    // Only the four player slots have statistics: other ids without the
-    // team bit book nothing.
+    // What a player's fortress catches is that player's gathered resources,
+    // in a game against the computer as in a network game (where this runs
+    // on the fortress's own machine and the statistics send the change on):
+    // refunds and other rises of the stocks are no catch and never come
+    // here. Only the four player slots have statistics: team ids and other
+    // ids book nothing. Whole units are booked; the fractions add up.
     const uint8_t id = fort->ownId;
-    if (IsNetworkGame() && Score && !(id & 0x10) && id < kScorePlayerCount) book(Score, id, TruncToInt(amount));
+    if (!Score || (id & 0x10) || id >= kScorePlayerCount) return;
+    float& carry = fort->caughtFraction[resource];
+    carry += amount;
+    const int32_t whole = TruncToInt(carry);
+    carry -= float(whole);
+    if (whole != 0) book(Score, id, whole);
 }
 
 }  // namespace velmora

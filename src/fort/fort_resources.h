@@ -53,8 +53,9 @@ bool CanAffordUnit(const Fort* fort, const UnitType* type);
 void ChargeFortCost(Fort* fort, float crystal, float ore, float rock);
 // Gives a destroyed unit's cost back (to the account in account mode).
 void RefundUnitCost(Fort* fort, float crystal, float ore, float rock);
-// A resource object caught: adds to the stock; in a network game a
-// player's fortress also books it in the player's statistics.
+// A resource object caught: adds to the stock, and a player's fortress
+// books it in the player's gathered figures (whole units; in every kind of
+// game).
 void AddFortResource(Fort* fort, uint32_t kind, float amount);
 
 }  // namespace velmora

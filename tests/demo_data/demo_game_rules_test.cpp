@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "demo_arms.h"
+#include "demo_deposits.h"
+#include "demo_economy.h"
 #include "demo_data/demo_game_data_fixture.h"
 #include "demo_data_set.h"
 #include "demo_fort_tuning.h"
@@ -34,6 +36,8 @@ namespace velmora {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// The weapon flags of a type that fires on command (Space, ACTIVATE).
+constexpr uint32_t kRulesFireOnCommand = 0x400000 | 0x800000;
 
 // The game data of the set, read once through the unit data loader.
 class DemoGameRulesTest : public test::DemoGameDataTest {
@@ -179,6 +183,30 @@ TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
             EXPECT_GT(t.typeParams[0], 4.0f);
             EXPECT_GE(t.maxHitPoints, demo::kDemoUnitHitPoints);
         }
+        if (demo::IsDemoMissileRow(row)) {
+            // The missile battery fires on command only (no automatic
+            // fire of its own), a volley a full charge, and its missile
+            // finds a unit of an enemy fortress held at the computers'
+            // standoff.
+            EXPECT_EQ(t.weaponFlags & kRulesFireOnCommand, kRulesFireOnCommand);
+            for (const UnitType::FamilyBEntry& b : t.familyB) EXPECT_EQ(b.action, 0);
+            EXPECT_NE(t.familyAAction, 0);
+            EXPECT_GT(t.energyCapacity[0], 0.0f);
+            EXPECT_GT(t.chargeRate[0], 0.0f);
+            EXPECT_GE(t.energyCapacity[0] / t.chargeRate[0], 100.0f) << "a volley every few seconds at most";
+            const ProjType* missile = ProjTypeAt(t.weaponProjType);
+            ASSERT_NE(missile, nullptr);
+            EXPECT_EQ(missile->index, t.weaponProjType);
+            EXPECT_GT(missile->damage, 0.0f);
+            EXPECT_GT(missile->lifetime, 0);
+            EXPECT_GT(missile->seekSpeed, 0.0f);
+            EXPECT_GT(missile->targetHexChoice, 0);
+            EXPECT_GT(missile->targetHexReach, demo::kFortAiStandoff + 2.0f * 5.0f * HexSize);
+            const uint32_t needed = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits;
+            EXPECT_EQ(missile->objectFlags & needed, needed);
+            continue;
+        }
+        EXPECT_NE(t.weaponFlags & kRulesFireOnCommand, kRulesFireOnCommand) << "only the missile battery waits for a command";
         if (t.weaponProjType != 0) {
             ++guns;
             EXPECT_TRUE(demo::IsDemoGunRow(row));
@@ -222,7 +250,8 @@ TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
 }
 
 // Every row says what it is: its build class fits what it does (the guns
-// attack, the generators give energy, the drive engine moves, the command
+// and the missile battery attack, the generators give energy, the drive
+// engine moves, the command
 // rows are no unit a player builds, and every class a library page shows
 // offers a type), and its name tells it from the others. Every weapon a
 // player can place takes its target the game's ways: its row on the
@@ -277,7 +306,9 @@ TEST_F(DemoGameRulesTest, EveryRowsClassFitsWhatItDoesAndEveryPlacedWeaponTakesT
             EXPECT_EQ(t.buildHook, 1) << name << " never starts its action";
         }
         if (t.buildable && category < kClassTabs) ++offeredOfClass[category];
-        if (!weapon || !t.buildable) continue;
+        // A weapon that fires on command takes no target: Space or
+        // ACTIVATE fire it.
+        if (!weapon || !t.buildable || (t.weaponFlags & kRulesFireOnCommand) == kRulesFireOnCommand) continue;
         ++weapons;
         FortUnit unit;
         unit.fort = unit.owner = fort.get();
@@ -359,6 +390,47 @@ TEST_F(DemoGameRulesTest, EveryDesignOfTheSetCarriesOnlyUnitsItsTechLevelKeeps) 
         }
     }
     FileSystem::Destroy();
+}
+
+// What things cost and what a skirmish fortress starts with: every
+// resource is asked for by some offered type, the starting stocks of every
+// "Resources" choice fall short of the missile battery in each resource
+// (and rise with the choice), while the deposits of each resource hold
+// more than the shortfall even when the deck catches only half of what
+// they shed. The battery is offered from the first tech level.
+TEST_F(DemoGameRulesTest, GatheringBuysWhatNoStartingStocksCover) {
+    float asked[3] = {};
+    for (int row = 0; row < kUnitTypeCount; ++row) {
+        const UnitType& t = *UnitTypeAt(row);
+        if (!t.buildable) continue;
+        for (int r = 0; r < 3; ++r) asked[r] += t.cost[r];
+    }
+    for (int r = 0; r < 3; ++r) EXPECT_GT(asked[r], 0.0f) << "no offered type asks for resource " << r;
+    const UnitType& battery = *UnitTypeAt(demo::kDemoMissileRow);
+    EXPECT_EQ(battery.buildable, 1);
+    EXPECT_LT(battery.techLevel, 1.0f);
+    float held[3] = {};
+    for (const demo::DemoDepositPlace& d : demo::DemoDepositPlaces())
+        held[int(d.resource)] += demo::DemoDepositKindOf(d.resource).salvage;
+    float previous[3] = {-1.0f, -1.0f, -1.0f};
+    for (int choice = 0; choice < demo::kDemoResourceChoices; ++choice) {
+        const demo::DemoCost c = demo::DemoStartingStocks(choice);
+        const float stocks[3] = {c.crystal, c.ore, c.rock};
+        for (int r = 0; r < 3; ++r) {
+            SCOPED_TRACE(testing::Message() << "choice " << choice << ", resource " << r);
+            EXPECT_GT(stocks[r], previous[r]);
+            EXPECT_LT(stocks[r], battery.cost[r]);
+            EXPECT_GT(0.5f * held[r], battery.cost[r] - stocks[r]);
+            previous[r] = stocks[r];
+        }
+    }
+    // A hex costs what the economy says, and a fortified one more.
+    const demo::DemoCost hex = demo::kDemoHexCost, fortified = demo::kDemoFortifiedHexCost;
+    EXPECT_EQ(Word(0x08), hex.crystal);
+    EXPECT_EQ(Word(0x0C), hex.ore);
+    EXPECT_EQ(Word(0x10), hex.rock);
+    EXPECT_GT(Word(0x14) + Word(0x18) + Word(0x1C), Word(0x08) + Word(0x0C) + Word(0x10));
+    EXPECT_EQ(Word(0x18), fortified.ore);
 }
 
 }  // namespace

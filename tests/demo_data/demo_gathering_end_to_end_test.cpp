@@ -1,10 +1,14 @@
 // End to end, gathering with the demo set: its game data and its first
 // valley (model list, models and world layer) are loaded by the real loaders;
-// a player's fortress, away from the middle and turned, hovers over an ore
-// hill with a generator and the set's ground drill on it; through the real
-// simulation frame the drill swings down and works, the deposit wears down
-// and sheds ore pieces, the pieces fall onto the deck and are caught, and
-// the fortress's ore rises. The same run twice gives the same figures.
+// a player's fortress, away from the middle and turned, hovers over a
+// deposit with a generator and the set's ground drill on it; through the
+// real simulation frame the drill swings down and works, the deposit wears
+// down and sheds pieces of its resource, the pieces fall onto the deck and
+// are caught, and the fortress's stock of that resource rises, and only
+// that one: for the ore hill nearest the player's start, and for the
+// nearest crystal and rock hills. The player's gathered figures on the
+// score count what the deck caught. The same run twice gives the same
+// figures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,10 +16,13 @@
 #include <vector>
 
 #include "demo_data_set.h"
+#include "demo_deposits.h"
 #include "demo_gathering.h"
 #include "demo_world.h"
 #include "fort/fort.h"
 #include "fort/fort_mesh.h"
+#include "fort/fort_resources.h"
+#include "frontend/score_screen.h"
 #include "fort/last_hex_hit.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
@@ -54,8 +61,9 @@ constexpr int kGatheringTicks = 1250;
 struct GatheringOutcome {
     int32_t oreHills = 0;
     float depositBefore = 0.0f, depositAfter = 0.0f;
-    float oreBefore = 0.0f, oreAfter = 0.0f;
-    float crystalRise = 0.0f, rockRise = 0.0f;
+    float before[3] = {}, after[3] = {};  // crystal, ore, rock
+    int32_t gathered[3] = {};             // the player's score figures
+    float distanceFromStart = 0.0f;
     int32_t mostPiecesInFlight = 0;
     int32_t piecesOverTheDeck = 0;  // seen above the deck, within its reach
     float firstRiseSeconds = -1.0f;
@@ -81,7 +89,9 @@ protected:
     }
     void TearDown() override { SetHeadlessMessageBoxAnswerer(nullptr); }
 
-    GatheringOutcome Run() {
+    // `resource`: the deposits of that kind; the one nearest the player's
+    // start is worked.
+    GatheringOutcome Run(demo::DemoResource resource) {
         GatheringOutcome out;
         test::FortGameFixture game;
         // The set's own tables in place of the fixture's small ones.
@@ -102,17 +112,20 @@ protected:
         LoadWorld(row.modelFolders);
         out.oreHills = int32_t(StructureHealthRecords.size());
 
-        // The ore hill nearest the first start place: the fortress hovers
-        // beside its middle, within the drill's working distance.
+        // The hill of the kind nearest the first start place: the fortress
+        // hovers beside its middle, within the drill's working distance.
         const demo::DemoPlace start = demo::DemoStartPlaces()[0];
+        const std::string kind = demo::DemoDepositKindOf(resource).typeName;
         StructureHealth* deposit = nullptr;
         float nearest = 1e9f;
         for (StructureHealth* h : StructureHealthRecords) {
+            if (kind != ModelTypes[h->object->modelType].name) continue;
             const float d = std::hypot(h->object->position[0] - start.x, h->object->position[2] - start.z);
             if (d < nearest) nearest = d, deposit = h;
         }
-        EXPECT_NE(deposit, nullptr);
+        EXPECT_NE(deposit, nullptr) << kind;
         if (!deposit) return Finish(out);
+        out.distanceFromStart = nearest;
         out.depositBefore = deposit->object->hitPoints;
 
         Fort* fort = game.BringIntoPlay({"  o o o", " o o o o", "o o o o o", " o o o o", "  o o o"}, 14, 14,
@@ -123,8 +136,8 @@ protected:
         fort->z = fort->previousZ = deposit->object->position[2] - 2.0f;
         fort->heading = fort->previousHeading = 2.3f;
         fort->height = TheFortTuning().FlightHeight();
-        // Stocks to build its units with (no ore: what it gathers shows).
-        fort->crystal = fort->rock = 5000.0f;
+        // Stocks to build its units with.
+        fort->crystal = fort->ore = fort->rock = 5000.0f;
         // The drill in the middle, its generator beside it, built as the
         // game builds a unit on a fortress.
         const HexPos drillAt{16, 16}, generatorAt{17, 16};
@@ -132,8 +145,8 @@ protected:
         FortUnit* generator = new FortUnit;
         EXPECT_TRUE(BuildFortUnit(drill, fort, fort, &drillAt, 0, UnitTypeAt(demo::kDemoDrillRow), 1, nullptr));
         EXPECT_TRUE(BuildFortUnit(generator, fort, fort, &generatorAt, 0, UnitTypeAt(kGatheringGeneratorRow), 1, nullptr));
-        out.oreBefore = fort->ore;
-        const float crystal = fort->crystal, rock = fort->rock;
+        for (int r = 0; r < 3; ++r) out.before[r] = FortResource(fort, r);
+        const int r = int(resource);
         ClockResyncFlag = 1;
 
         uint32_t ms = test::kTestGameStartMs;
@@ -148,12 +161,14 @@ protected:
                 if (o->position[1] > fort->height && d < kGatheringDeckReach) ++out.piecesOverTheDeck;
             }
             out.mostPiecesInFlight = std::max(out.mostPiecesInFlight, pieces);
-            if (out.firstRiseSeconds < 0.0f && fort->ore > out.oreBefore) out.firstRiseSeconds = float(tick) * 0.032f;
+            if (out.firstRiseSeconds < 0.0f && FortResource(fort, r) > out.before[r])
+                out.firstRiseSeconds = float(tick) * 0.032f;
         }
         out.depositAfter = deposit->object->hitPoints;
-        out.oreAfter = fort->ore;
-        out.crystalRise = fort->crystal - crystal;
-        out.rockRise = fort->rock - rock;
+        for (int k = 0; k < 3; ++k) out.after[k] = FortResource(fort, k);
+        // Crystal, ore and rock: fields 11, 10 and 12 of the player's record.
+        const int fields[3] = {11, 10, 12};
+        for (int k = 0; k < 3; ++k) out.gathered[k] = ScoreScreen::PlayerStat(Score, 0, fields[k]);
         return Finish(out);
     }
 
@@ -172,29 +187,65 @@ protected:
     std::vector<std::string> reports_;
 };
 
-TEST_F(DemoGatheringEndToEnd, ADrillOverAnOreHillWearsItDownAndTheFortressCatchesTheOre) {
-    const GatheringOutcome first = Run();
+class DemoGatheringOfEachResource : public DemoGatheringEndToEnd,
+                                    public ::testing::WithParamInterface<demo::DemoResource> {};
+
+TEST_P(DemoGatheringOfEachResource, ADrillOverAHillWearsItDownAndTheFortressCatchesItsResource) {
+    const demo::DemoResource resource = GetParam();
+    const int r = int(resource);
+    const GatheringOutcome first = Run(resource);
     EXPECT_TRUE(reports_.empty()) << reports_.front();
-    EXPECT_EQ(first.oreHills, 6);
+    EXPECT_EQ(first.oreHills, int32_t(demo::DemoDepositPlaces().size())) << "every placed deposit has its health";
     // The hill is a deposit, and the drill wears it down.
     EXPECT_GT(first.depositBefore, 0.0f);
     EXPECT_LT(first.depositAfter, first.depositBefore * 0.9f);
-    // Ore pieces fly over the deck and fall onto it.
+    // Pieces fly over the deck and fall onto it.
     EXPECT_GT(first.mostPiecesInFlight, 0);
     EXPECT_GT(first.piecesOverTheDeck, 0);
-    // The fortress catches them: its ore rises by much of what the hill
-    // shed (salvage x worn share), and the hill sheds only ore.
+    // The fortress catches them: its stock of the hill's resource rises by
+    // much of what the hill shed (salvage x worn share), and the hill
+    // sheds nothing else.
     EXPECT_GT(first.firstRiseSeconds, 0.0f);
-    const float shed = demo::kDemoDepositSalvage * (first.depositBefore - first.depositAfter) / first.depositBefore;
-    EXPECT_GT(first.oreAfter - first.oreBefore, 0.5f * shed);
-    EXPECT_LE(first.oreAfter - first.oreBefore, shed + 1.0f);
-    EXPECT_LE(first.crystalRise, 0.0f);
-    EXPECT_LE(first.rockRise, 0.0f);
+    const float salvage = demo::DemoDepositKindOf(resource).salvage;
+    const float shed = salvage * (first.depositBefore - first.depositAfter) / first.depositBefore;
+    const float caught = first.after[r] - first.before[r];
+    EXPECT_GT(caught, 0.5f * shed);
+    EXPECT_LE(caught, shed + 1.0f);
+    for (int k = 0; k < 3; ++k) {
+        if (k == r) continue;
+        EXPECT_LE(first.after[k], first.before[k]) << "resource " << k;
+        EXPECT_EQ(first.gathered[k], 0) << "resource " << k;
+    }
+    // The score's gathered figure is what the deck caught, in whole units.
+    EXPECT_EQ(first.gathered[r], int32_t(std::floor(caught + 1e-3f)));
 
-    const GatheringOutcome second = Run();
+    const GatheringOutcome second = Run(resource);
     EXPECT_EQ(second.depositAfter, first.depositAfter);
-    EXPECT_EQ(second.oreAfter, first.oreAfter);
+    EXPECT_EQ(second.after[r], first.after[r]);
     EXPECT_EQ(second.firstRiseSeconds, first.firstRiseSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, DemoGatheringOfEachResource,
+                         ::testing::Values(demo::DemoResource::kCrystal, demo::DemoResource::kOre,
+                                           demo::DemoResource::kRock),
+                         [](const ::testing::TestParamInfo<demo::DemoResource>& info) {
+                             return std::string(demo::DemoDepositKindOf(info.param).typeName);
+                         });
+
+// A player must go for crystal and rock: their hills lie far from every
+// start (the ore hill on the player's way lies a short flight ahead).
+TEST(DemoDepositPlaces, CrystalAndRockLieFarFromEveryStartAndOreNearTheWays) {
+    const std::vector<demo::DemoPlace> starts = demo::DemoStartPlaces(4);
+    int of[3] = {};
+    for (const demo::DemoDepositPlace& d : demo::DemoDepositPlaces()) {
+        ++of[int(d.resource)];
+        float nearest = 1e9f;
+        for (const demo::DemoPlace& s : starts) nearest = std::min(nearest, std::hypot(d.x - s.x, d.z - s.z));
+        if (d.resource != demo::DemoResource::kOre) {
+            EXPECT_GT(nearest, 600.0f) << d.label;
+        }
+    }
+    for (int r = 0; r < 3; ++r) EXPECT_GT(of[r], 0) << "no deposit of resource " << r;
 }
 
 }  // namespace

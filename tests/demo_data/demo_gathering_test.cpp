@@ -1,5 +1,5 @@
 // The demo's gathering rows, read back through the game's own loaders, obey
-// the rules gathering runs by: every ore line of a valley's model list names
+// the rules gathering runs by: every deposit line of a valley's model list names
 // a world entry that makes the hill a deposit (hit points and salvage, a
 // debris class of the table), the placed hills shed along an axis that
 // points up, the ground drill is a placeable unit that can reach, work and
@@ -16,6 +16,7 @@
 
 #include "demo_arms.h"
 #include "demo_data_set.h"
+#include "demo_deposits.h"
 #include "demo_data/demo_game_data_fixture.h"
 #include "demo_gathering.h"
 #include "fort/fort.h"
@@ -52,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(DemoGatheringRulesTest, EveryOreHillOfEveryValleyIsADepositThatShedsAlongAnAxisPointingUp) {
+TEST_F(DemoGatheringRulesTest, EveryDepositHillOfEveryValleyIsADepositThatShedsAlongAnAxisPointingUp) {
     int oreLines = 0, hills = 0;
     for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
         if (GatheringEndsWith(f.path, "/models.txt")) {
@@ -84,7 +85,10 @@ TEST_F(DemoGatheringRulesTest, EveryOreHillOfEveryValleyIsADepositThatShedsAlong
         ModelTypeCount = 0;
         ASSERT_EQ(ReadLayerBytes("world", 0, f.bytes.data(), f.bytes.size()), 1);
         for (const WorldObject* o = WorldLayers[0].objects; o; o = o->next) {
-            if (std::strcmp(ModelTypes[o->modelType].name, "Ore") != 0) continue;
+            bool deposit = false;
+            for (const demo::DemoDepositKind& k : demo::DemoDepositKinds())
+                deposit = deposit || std::strcmp(ModelTypes[o->modelType].name, k.typeName) == 0;
+            if (!deposit) continue;
             ++hills;
             Matrix4 m;
             BuildScaledMatrixXYZ(o->position, o->rotation, o->scale, &m);

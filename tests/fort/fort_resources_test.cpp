@@ -118,22 +118,35 @@ struct ResourceCase {
     float crystal, ore, rock;
 };
 
-TEST(AddFortResource, AddsByKindAndBooksPlayerSlotsInANetworkGame) {
+// The catch is the player's gathered figure in a game against the
+// computer as in a network game: whole units booked, the fractions adding
+// up over catches (three catches of 2.7 book 2, 3 and 3: 8 of 8.1).
+TEST(AddFortResource, AddsByKindAndBooksPlayerSlotsInEveryGame) {
     const ResourceCase cases[] = {{kResourceCrystal, 11, 2.7f, 0, 0}, {kResourceOre, 10, 0, 2.7f, 0},
                                   {kResourceRock, 12, 0, 0, 2.7f}};
-    for (const ResourceCase& c : cases) {
-        FortGameFixture game;
-        Fort* fort = game.BringIntoPlay({". . o ."}, 14, 16, kBuildingFortFlags, 2);
-        ASSERT_NE(fort, nullptr);
-        SetResources(fort, 0, 0, 0);
-        AddFortResource(fort, c.kind, 2.7f);
-        EXPECT_FLOAT_EQ(fort->crystal, c.crystal);
-        EXPECT_FLOAT_EQ(fort->ore, c.ore);
-        EXPECT_FLOAT_EQ(fort->rock, c.rock);
-        EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 0) << "no network game, no booking";
-        game.OpenNetworkGame();
-        AddFortResource(fort, c.kind, 2.7f);
-        EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 2) << "the truncated amount";
+    for (const bool network : {false, true}) {
+        for (const ResourceCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "network " << network << ", kind " << c.kind);
+            FortGameFixture game;
+            Fort* fort = game.BringIntoPlay({". . o ."}, 14, 16, kBuildingFortFlags, 2);
+            ASSERT_NE(fort, nullptr);
+            if (network) game.OpenNetworkGame();
+            SetResources(fort, 0, 0, 0);
+            AddFortResource(fort, c.kind, 2.7f);
+            EXPECT_FLOAT_EQ(fort->crystal, c.crystal);
+            EXPECT_FLOAT_EQ(fort->ore, c.ore);
+            EXPECT_FLOAT_EQ(fort->rock, c.rock);
+            EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 2) << "the whole units";
+            AddFortResource(fort, c.kind, 2.7f);
+            EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 5) << "5.4: the fraction carried";
+            AddFortResource(fort, c.kind, 2.7f);
+            EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 8) << "8.1";
+            for (int other : {10, 11, 12}) {
+                if (other != c.stat) {
+                    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, other), 0);
+                }
+            }
+        }
     }
 }
 

@@ -16,7 +16,7 @@ namespace velmora::test {
 // Byte offsets of the values the tests set (as the file stores them).
 namespace gamedata {
 // Unit records (616 bytes each).
-inline constexpr size_t kUnitName0 = 0, kUnitName1 = 4, kUnitName2 = 8, kUnitTech = 12, kUnitCostCrystal = 16,
+inline constexpr size_t kUnitName0 = 0, kUnitName1 = 4, kUnitName2 = 8, kUnitTech = 12, kUnitCostCrystal = 16, kUnitCostOre = 20,
                         kUnitCostRock = 24, kUnitMaxHp = 40, kUnitFootprintIndex = 52, kUnitSelectSound = 54, kUnitFacing = 60,
                         kUnitCategory = 62, kUnitBuildable = 63, kUnitBuildTime = 68, kUnitClass = 72,
                         kUnitArmour4 = 104, kUnitStatBlock = 112, kUnitFootprint = 176, kUnitScale = 224, kUnitWeaponFlags = 228,
@@ -27,7 +27,7 @@ inline constexpr size_t kUnitName0 = 0, kUnitName1 = 4, kUnitName2 = 8, kUnitTec
                         kUnitAreaFootprint = 553, kUnitRemovalHook = 558, kUnitLastByte = 615;
 inline constexpr size_t kUnitContactFactor = 88, kUnitArmour = 92, kUnitMass = 108, kUnitChargeRate = 256, kUnitSalvage = 28,
                         kUnitGeneration = 272, kUnitReloadTime = 428, kUnitArc2 = 472, kUnitFiringRange = 488,
-                        kUnitReachFactorOuter = 508, kUnitAccuracy = 516;
+                        kUnitReachFactorOuter = 508, kUnitReachFactor = 512, kUnitAccuracy = 516;
 // Tuning record (544 bytes).
 inline constexpr size_t kTuningFlightHeight = 412, kTuningAttackNear = 324, kTuningAttackFar = 328,
                         kTuningZoomStep = 340, kTuningPitchStep = 352, kTuningProjection = 384, kTuningLast = 540;
@@ -36,7 +36,8 @@ inline constexpr size_t kProjIndex = 0, kProjKind = 1, kProjFlags = 4, kProjLife
                         kProjLaunchSound = 112, kProjArea = 116, kProjPullPeriod = 136;
 inline constexpr size_t kProjAimMode = 3, kProjMotionKind = 10, kProjDamage = 12, kProjDamageKind = 16,
                         kProjRadius = 20, kProjGravity = 40, kProjSeekSpeed = 44, kProjMinFlightTime = 48,
-                        kProjLoft = 52, kProjObjectFlags = 92, kProjPull = 28;
+                        kProjLoft = 52, kProjObjectFlags = 92, kProjPull = 28, kProjRise = 32,
+                        kProjClimb = 36, kProjTargetHexChoice = 56, kProjTargetHexReach = 60;
 // World records (80 bytes each).
 inline constexpr size_t kWorldName = 0, kWorldHitPoints = 4, kWorldState = 8, kWorldTypeParams = 12,
                         kWorldMarkerLast = 76;

@@ -1,5 +1,7 @@
 #include "demo_arms.h"
 
+#include "demo_gathering.h"
+
 #include "fort/fort_file.h"
 #include "support/gamedata_writer.h"
 
@@ -70,6 +72,55 @@ void SetPoweredAction(test::GameDataWriter& data, int row, uint8_t action, float
     data.SetUnitF32(row, g::kUnitFamilyBParams, perTick);
 }
 
+// The missile battery: no gun of its own (it never fires by itself), a
+// weapon that fires on command once charged full (a full charge is one
+// volley: the shot spends it all), and the weapon cycle of a fixed
+// five-point launcher: five missiles at once, each 60 degrees round from
+// the last, aimed a short way out (its firing range) and kept within its
+// strength's reach.
+constexpr uint32_t kFireOnCommand = 0x400000 | 0x800000;
+constexpr float kMissileAimDistance = 25.0f;
+// A full charge takes about twelve seconds (360 ticks).
+constexpr float kMissileChargeRate = kDemoMissileEnergyCapacity / 360.0f;
+void SetMissileBattery(test::GameDataWriter& data, int row) {
+    data.SetUnitI16(row, g::kUnitClass, int16_t(kDemoMissileModelKind));
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kFireOnCommand);
+    SetPair(data, row, g::kUnitEnergyCapacity, kDemoMissileEnergyCapacity);
+    SetPair(data, row, g::kUnitChargeRate, kMissileChargeRate);
+    SetPair(data, row, g::kUnitFiringRange, kMissileAimDistance);
+    SetPair(data, row, g::kUnitStrength, 60.0f);
+    data.SetUnitF32(row, g::kUnitReachFactor, 1.0f);
+    SetPair(data, row, g::kUnitAccuracy, 95.0f);
+    data.SetUnitU8(row, g::kUnitWeaponProj, uint8_t(kDemoMissileProjRow));
+    data.SetUnitU8(row, g::kUnitFamilyAAction, kWeaponCycleAction);
+    data.SetUnitU8(row, g::kUnitFamilyAVariant, 0);
+}
+
+// The missile: launched straight up, it climbs to 30 above the fortresses'
+// base, flies to its aim point at 3 a tick, picks the nearest hex that
+// carries a unit of the nearest enemy fortress within its reach, flies over
+// it and drops onto it. With no enemy in reach it drops where it is.
+constexpr uint32_t kMissileFlags = 0x1 | 0x10 | 0x20 | 0x1000 | 0x4000 | 0x4000000;
+constexpr uint8_t kMissileAimUp = 2, kMissileSeeks = 7, kMissileFindsAUnitOfTheNearestEnemy = 5;
+void SetMissile(test::GameDataWriter& data) {
+    const int r = kDemoMissileProjRow;
+    data.SetProjU8(r, g::kProjKind, 1);
+    data.SetProjU8(r, g::kProjAimMode, kMissileAimUp);
+    data.SetProjF32(r, g::kProjPull, 1.5f);
+    data.SetProjI16(r, g::kProjLifetime, 600);
+    data.SetProjU8(r, g::kProjMotionKind, kMissileSeeks);
+    data.SetProjF32(r, g::kProjClimb, 30.0f);
+    data.SetProjF32(r, g::kProjSeekSpeed, 3.0f);
+    data.SetProjF32(r, g::kProjRise, 2.0f);
+    data.SetProjF32(r, g::kProjGravity, 0.05f);
+    data.SetProjU8(r, g::kProjTargetHexChoice, kMissileFindsAUnitOfTheNearestEnemy);
+    data.SetProjF32(r, g::kProjTargetHexReach, kDemoMissileReach);
+    data.SetProjF32(r, g::kProjDamage, kDemoMissileDamage);
+    data.SetProjU8(r, g::kProjDamageKind, 1);
+    data.SetProjF32(r, g::kProjRadius, 0.5f);
+    data.SetProjU32(r, g::kProjObjectFlags, kMissileFlags);
+}
+
 // A lobbed shell that seeks its aim point at 4 a tick.
 void SetShell(test::GameDataWriter& data) {
     const int r = kDemoShellRow;
@@ -93,6 +144,8 @@ bool IsDemoGunRow(int row) {
     return row > 0 && row < kOfferedRows && row % 2 == 0 && (row < kCommandTypeFirst || row > kCommandTypeLast);
 }
 
+bool IsDemoMissileRow(int row) { return row == kDemoMissileRow; }
+
 bool IsDemoGeneratorRow(int row) {
     return row < kOfferedRows && row % 4 == 3 && (row < kCommandTypeFirst || row > kCommandTypeLast);
 }
@@ -109,16 +162,18 @@ bool IsCommandRow(int row) { return row >= kCommandTypeFirst && row <= kCommandT
 
 uint8_t DemoUnitCategory(int row) {
     if (IsCommandRow(row)) return kOtherClass;
-    if (IsDemoGunRow(row)) return kAttackClass;
+    if (IsDemoGunRow(row) || IsDemoMissileRow(row)) return kAttackClass;
     if (IsDemoGeneratorRow(row)) return kEnergyClass;
     if (row == kDemoDriveRow) return kMovementClass;
-    if (row == kDemoRepairRow) return kSpecialClass;
+    if (row == kDemoRepairRow || row == kDemoDrillRow) return kSpecialClass;
     return kDefenceClass;
 }
 
 std::string DemoUnitName(int row) {
+    if (row == kDemoDrillRow) return kDemoDrillName;
     const char* kind = IsCommandRow(row)       ? "COMMAND TOWER"
                        : IsDemoGunRow(row)       ? "CANNON"
+                       : IsDemoMissileRow(row)   ? "MISSILE BATTERY"
                        : IsDemoGeneratorRow(row) ? "GENERATOR"
                        : row == kDemoDriveRow    ? "DRIVE ENGINE"
                        : row == kDemoRepairRow   ? "REPAIR AID"
@@ -129,10 +184,22 @@ std::string DemoUnitName(int row) {
 const char* DemoUnitDescription(int row) {
     if (IsCommandRow(row)) return "HOLDS THE FORTRESS TOGETHER";
     if (IsDemoGunRow(row)) return "FIRES SHELLS AT ENEMY UNITS";
+    if (IsDemoMissileRow(row))
+        return "FIRES FIVE MISSILES ON COMMAND (SPACE OR ACTIVATE) ONCE CHARGED: EACH FALLS ON A UNIT OF THE "
+               "NEAREST ENEMY FORTRESS";
     if (IsDemoGeneratorRow(row)) return "CHARGES THE UNITS IT TOUCHES";
     if (row == kDemoDriveRow) return "PUSHES THE FORTRESS FORWARD";
     if (row == kDemoRepairRow) return "HELPS MEND THE FORTRESS'S DAMAGED UNITS";
+    if (row == kDemoDrillRow)
+        return "TAKES CRYSTAL, ORE OR ROCK FROM THE HILL UNDER THE FORTRESS: HOVER OVER A DEPOSIT AND WHAT IT SHEDS "
+               "FALLS ON THE DECK";
     return "TAKES HITS FOR THE UNITS BEHIND IT";
+}
+
+std::string DemoLibraryDescription(int kind) {
+    if (kind == kDemoMissileModelKind) return DemoUnitDescription(kDemoMissileRow);
+    if (kind == kDemoDrillRow) return DemoUnitDescription(kDemoDrillRow);
+    return "A unit of kind " + std::to_string(kind) + ".";
 }
 
 void SetDemoArms(test::GameDataWriter& data) {
@@ -147,6 +214,8 @@ void SetDemoArms(test::GameDataWriter& data) {
             data.SetUnitU8(row, g::kUnitRemovalHook, kUnlinkCommandHook);
         } else if (IsDemoGunRow(row)) {
             SetGun(data, row);
+        } else if (IsDemoMissileRow(row)) {
+            SetMissileBattery(data, row);
         } else if (IsDemoGeneratorRow(row)) {
             SetGenerator(data, row);
         } else if (row == kDemoDriveRow) {
@@ -160,6 +229,7 @@ void SetDemoArms(test::GameDataWriter& data) {
         data.SetProjU32(r, g::kProjLaunchSound, kSilent);
     }
     SetShell(data);
+    SetMissile(data);
 }
 
 }  // namespace velmora::demo

@@ -12,8 +12,10 @@ class GameDataWriter;
 
 namespace velmora::demo {
 
-// The projectile row of the guns' shell.
+// The projectile rows of the guns' shell and of the missile battery's
+// missile.
 inline constexpr int kDemoShellRow = 10;
+inline constexpr int kDemoMissileProjRow = 11;
 // The shell's damage, the hit points of every unit and those of the
 // command units, which are built to last.
 inline constexpr float kDemoShellDamage = 20.0f;
@@ -26,6 +28,22 @@ inline constexpr float kDemoCommandUnitHitPoints = 400.0f;
 bool IsDemoGunRow(int row);
 bool IsDemoGeneratorRow(int row);
 
+// The missile battery: a weapon that fires only on command (Space, or the
+// information panel's ACTIVATE, with the battery selected), once its
+// generators have charged it full. It launches five missiles round
+// itself; each climbs, goes a little way out, then picks a unit of the
+// nearest enemy fortress within its reach and drops on it. Its row is
+// offered for building (an attack unit) at a price the starting stocks do
+// not cover; its model kind is that of a fixed five-point launcher.
+inline constexpr int kDemoMissileRow = 5;
+inline constexpr int kDemoMissileModelKind = 35;
+bool IsDemoMissileRow(int row);
+// Its missile's reach from where it turns to look for a target, its
+// damage, and the battery's energy (a full charge fires one volley).
+inline constexpr float kDemoMissileReach = 320.0f;
+inline constexpr float kDemoMissileDamage = 25.0f;
+inline constexpr float kDemoMissileEnergyCapacity = 60.0f;
+
 // Two offered rows no design of the set carries stand for the kinds the
 // other rows leave out: a drive engine that pushes the fortress forward
 // (a movement unit) and a repair aid that helps mend its damaged units (a
@@ -33,22 +51,28 @@ bool IsDemoGeneratorRow(int row);
 inline constexpr int kDemoDriveRow = 29;
 inline constexpr int kDemoRepairRow = 21;
 
-// The build class of a unit row, by what the row does: the guns are
-// attack units (the jewels and the pointer give them their targets), the
+// The build class of a unit row, by what the row does: the guns and the
+// missile battery are attack units (the jewels and the pointer give the
+// guns their targets), the
 // generators energy units, the drive engine a movement unit, the repair
 // aid a special unit, the command rows other units (a design may not hold
 // class 0, and the command unit comes with every design), every other row
-// a defence unit (armour that only takes hits).
+// a defence unit (armour that only takes hits); the ground drill is a
+// special unit too.
 uint8_t DemoUnitCategory(int row);
 // The row's long name, which says what it is and tells the rows apart
 // ("CANNON 2", "GENERATOR 3", "DRIVE ENGINE 29", "REPAIR AID 21",
-// "COMMAND TOWER 8", "ARMOUR 1"), and the
+// "MISSILE BATTERY 5", "COMMAND TOWER 8", "ARMOUR 1"), and the
 // line that says what it does.
 std::string DemoUnitName(int row);
 const char* DemoUnitDescription(int row);
+// The unit library's description of a unit kind (a row's model kind):
+// the line of the row of that kind that says what it does.
+std::string DemoLibraryDescription(int kind);
 
 // Sets the guns, the generators, the drive engine, the repair aid, the
-// command links and the armour of every unit, and the shell; every other projectile row is numbered and
+// missile battery, the command links and the armour of every unit, the
+// shell and the missile; every other projectile row is numbered and
 // silent.
 void SetDemoArms(test::GameDataWriter& data);
 

@@ -4,6 +4,8 @@
 #include "demo_fort_tuning.h"
 #include "demo_gathering.h"
 #include "demo_career.h"
+#include "demo_deposits.h"
+#include "demo_economy.h"
 #include "demo_game_menu.h"
 #include "demo_skirmish.h"
 #include "demo_sounds.h"
@@ -111,7 +113,7 @@ std::vector<uint8_t> DemoScrub() {
                                        kSkirmishTitle));
     scrub.AddPage(test::StringListPage({{"-"}}));
     std::vector<std::string> descriptions;
-    for (int kind = 0; kind < 126; ++kind) descriptions.push_back("A unit of kind " + std::to_string(kind) + ".");
+    for (int kind = 0; kind < 126; ++kind) descriptions.push_back(DemoLibraryDescription(kind));
     scrub.AddPage(test::StringListPage({descriptions}));
     return scrub.Bytes();
 }
@@ -195,8 +197,10 @@ std::vector<uint8_t> DemoGameData() {
         const bool offered = row < kOfferedUnits && !command;
         data.SetUnitF32(row, g::kUnitTech, offered ? OfferedTechLevel(row) : kHiddenTechLevel);
         data.SetUnitU8(row, g::kUnitBuildable, offered ? 1 : 0);
-        data.SetUnitF32(row, g::kUnitCostCrystal, float(100 + 50 * (row % 4)));
-        data.SetUnitF32(row, g::kUnitCostRock, float(50 * (row % 3)));
+        const DemoCost cost = DemoUnitCost(row);
+        data.SetUnitF32(row, g::kUnitCostCrystal, cost.crystal);
+        data.SetUnitF32(row, g::kUnitCostOre, cost.ore);
+        data.SetUnitF32(row, g::kUnitCostRock, cost.rock);
         data.SetUnitF32(row, g::kUnitMaxHp, kDemoUnitHitPoints);
         data.SetUnitF32(row, g::kUnitBuildTime, 10.0f);
         data.SetUnitF32(row, g::kUnitScale, 1.0f);
@@ -216,7 +220,7 @@ std::vector<uint8_t> DemoGameData() {
         name = name.substr(name.find_last_of('\\') + 1);
         data.AddWorld(data.AddString(name));
     }
-    AddDemoDepositEntry(data);
+    AddDemoDepositEntries(data);
     return data.Build();
 }
 

@@ -1,4 +1,5 @@
 #include "demo_fort_tuning.h"
+#include "demo_economy.h"
 
 #include "support/gamedata_writer.h"
 
@@ -14,12 +15,14 @@ namespace {
 constexpr DemoTuningWord kWords[] = {
     // Hexes: mass, costs (crystal, ore, rock), hit points, build delays.
     {0x00, 1.0f}, {0x04, 2.0f},
-    {0x08, 10.0f}, {0x0C, 0.0f}, {0x10, 5.0f},
-    {0x14, 20.0f}, {0x18, 5.0f}, {0x1C, 10.0f},
-    // Resource drop levels of crystal, ore and rock, rising.
-    {56, 10.0f}, {60, 25.0f}, {64, 50.0f}, {68, 100.0f},
+    {0x08, kDemoHexCost.crystal}, {0x0C, kDemoHexCost.ore}, {0x10, kDemoHexCost.rock},
+    {0x14, kDemoFortifiedHexCost.crystal}, {0x18, kDemoFortifiedHexCost.ore}, {0x1C, kDemoFortifiedHexCost.rock},
+    // Resource drop levels of crystal, ore and rock, rising; the third is
+    // what a drop is saved up to. The dearer a resource, the smaller its
+    // pieces: a crystal or rock hill sheds as often as an ore hill.
+    {56, 5.0f}, {60, 12.0f}, {64, 25.0f}, {68, 50.0f},
     {72, 10.0f}, {76, 25.0f}, {80, 50.0f}, {84, 100.0f},
-    {88, 10.0f}, {92, 25.0f}, {96, 50.0f}, {100, 100.0f},
+    {88, 2.0f}, {92, 5.0f}, {96, 10.0f}, {100, 20.0f},
     {0x68, 200.0f}, {0x6C, 400.0f},
     {0x70, 30.0f}, {0x74, 60.0f},
     // Thrust: base, reverse factor, mass terms of speed and thrust, power

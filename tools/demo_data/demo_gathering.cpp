@@ -13,8 +13,6 @@ namespace g = test::gamedata;
 // drill's action (second family).
 constexpr uint8_t kDrillStartActionsHook = 1;
 constexpr uint8_t kGroundDrillAction = 14;
-// The build class the drill is listed under: "OTHER UNITS".
-constexpr uint8_t kDrillBuildClass = 6;
 // The drill's parts: the arm swings down and the tool extends in about a
 // second each, the bit and the head spin.
 constexpr float kDrillArmRate = 0.03f, kDrillToolRate = 0.03f, kDrillBitSpin = 0.1f, kDrillHeadSpin = 0.05f;
@@ -49,10 +47,9 @@ void SetPair(test::GameDataWriter& data, int row, size_t offset, float value) {
 
 void SetDrill(test::GameDataWriter& data) {
     const int r = kDemoDrillRow;
-    data.SetUnitU32(r, g::kUnitName0, data.AddString(kDemoDrillName));
-    data.SetUnitU32(r, g::kUnitName1, data.AddString("TAKES ORE FROM A DEPOSIT BELOW THE FORTRESS"));
+    // Its names and build class are those of the rows' table (demo_arms);
+    // designs keep it by its own short name.
     data.SetUnitU32(r, g::kUnitName2, data.AddString(kDemoDrillShortName));
-    data.SetUnitU8(r, g::kUnitCategory, kDrillBuildClass);
     SetPair(data, r, g::kUnitEnergyCapacity, kDemoDrillEnergyCapacity);
     SetPair(data, r, g::kUnitChargeRate, 10.0f);
     data.SetUnitU8(r, g::kUnitBuildHook, kDrillStartActionsHook);
@@ -92,14 +89,6 @@ void SetDemoGathering(test::GameDataWriter& data) {
     SetDrill(data);
     SetPieces(data);
     SetSalvage(data);
-}
-
-void AddDemoDepositEntry(test::GameDataWriter& data) {
-    const int e = data.AddWorld(data.AddString(kDemoDepositEntry));
-    data.SetWorldF32(e, g::kWorldHitPoints, kDemoDepositHitPoints);
-    const float params[4] = {kDemoDepositDebrisClass, kDemoDepositSalvage, kDemoDepositSelfWearMs,
-                             kDemoDepositSelfWear};
-    for (int k = 0; k < 4; ++k) data.SetWorldF32(e, g::kWorldTypeParams + 4 * size_t(k), params[k]);
 }
 
 }  // namespace velmora::demo

@@ -1,5 +1,7 @@
 #include "demo_skirmish.h"
-#include "demo_gathered_score.h"
+#include "demo_arms.h"
+#include "demo_deposits.h"
+#include "demo_economy.h"
 #include "demo_gathering.h"
 #include "demo_mission_goals.h"
 #include "demo_mission_time.h"
@@ -31,6 +33,10 @@ using namespace test;
 constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for",
                                                          "skirmish_green.for"};
 constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "RED", "BLUE", "GREEN"};
+// In a network game every slot is a player's: the other three slots' own
+// fortresses, which carry the player's missile battery too.
+constexpr const char* kNetworkForts[kSetupSlotCount] = {"skirmish_home.for", "network_red.for", "network_blue.for",
+                                                        "network_green.for"};
 
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
@@ -59,11 +65,9 @@ constexpr uint16_t kVarLocalSlot = 0x12f;
 constexpr uint8_t kOwnerFort = 0, kCurrentFort = 1, kListedFort = 3;
 // The fortress the AI chose as its target.
 constexpr uint8_t kTargetFort = 2;
-// Unit references: the current and the second unit, the first unit of
-// the current fortress, the unit after the current one, and (written) the
-// first target of every unit of the current fortress.
-constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 25, kUnitAfterCurrentUnit = 26,
-                  kEveryUnitsFirstTarget = 23;
+// Unit references: the second unit and (written) the first target of
+// every unit of the current fortress.
+constexpr uint8_t kSecondUnit = 1, kEveryUnitsFirstTarget = 23;
 // The skirmish script's own counter beside the fortress counts: whether
 // other players' fortresses have been seen.
 constexpr uint16_t kOthersSeen = 2;
@@ -92,9 +96,13 @@ constexpr int8_t kFiringRange = 120;
 // A fortress of the skirmish: the cells within `radius` of the middle, the
 // outer ring fortified, the command unit in the middle and a ring of four
 // offered units round it (by the rows' roles: a plain unit, two guns and a
-// generator).
+// generator). Every one carries a ground drill in place of the plain unit
+// (the computers gather too); a player's also a missile battery beside the
+// generator (touching it, so that the generator charges it). The
+// computers' fortresses go without: their AI would fire it the moment an
+// enemy came within reach, a volley no player fires as quickly.
 std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
-                                    bool drill = false) {
+                                    bool battery) {
     DesignFileDesc d;
     d.name = name;
     d.style = style;
@@ -108,18 +116,14 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         }
     d.units.push_back({0, 16, 16, 8, "UNIT8"});
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
-    // The units in the fortress's order: the plain unit, the two guns,
-    // the generator last. The computers' guns shoot an enemy's units in
-    // that order (its command unit last), and a gun fires only on the
-    // energy the generator gives it: with the generator before the second
-    // gun, two fortresses could each be left with a gun that cannot fire,
-    // hovering side by side for ever. Now a fortress is disarmed only once
-    // both its guns are down, and the other finishes it.
+    // The units in the fortress's order: the drill, the two guns, the
+    // generator last (which unit of an enemy the computers shoot at is
+    // their target scoring's choice, not this order).
     for (const int i : {0, 1, 3, 2}) {
         const uint16_t row = uint16_t(firstUnit + i);
-        // The player's fortress carries a ground drill in place of its
-        // plain unit (the first of the ring).
-        if (drill && i == 0) {
+        // The ground drill in place of the plain unit (the first of the
+        // ring).
+        if (i == 0) {
             d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), uint16_t(kDemoDrillRow),
                                kDemoDrillShortName});
             continue;
@@ -127,7 +131,47 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
+    if (battery) d.units.push_back({0, 18, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
     return WriteDesignFile(d);
+}
+
+// Script variables of the skirmish: the set-up's "Resources" choice and
+// the stocks it gives (crystal, ore, rock).
+constexpr uint16_t kResourceChoice = 30, kChosenStocks = 31;
+// The statistics byte that holds the set-up's "Resources" (the second byte
+// after the team byte of the player whose statistics the machine reads;
+// the set-up writes it into the first player's record).
+constexpr uint16_t kVarResourcesByte = 0x11a;
+// The current fortress's stocks (crystal, ore, rock).
+constexpr uint16_t kVarFortStocks = 0x58;
+
+// The stocks the set-up's "Resources" gives, into the script's variables.
+void ChooseStartingStocks(ScriptAssembler& a) {
+    a.Emit("set_i8", {Var(kVarStatsPlayer), I8(0)});
+    a.Emit("set_var", {Var(kResourceChoice), Var(kVarResourcesByte)});
+    auto set = [&a](int choice) {
+        const DemoCost c = DemoStartingStocks(choice);
+        const float amounts[3] = {c.crystal, c.ore, c.rock};
+        for (int r = 0; r < 3; ++r) a.Emit("set_f32", {Var(uint16_t(kChosenStocks + r)), F32(amounts[r])});
+    };
+    set(1);
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kResourceChoice), I8(0)});
+    a.Emit("jump", {Code("stocks_low")});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kResourceChoice), I8(2)});
+    a.Emit("jump", {Code("stocks_high")});
+    a.Emit("jump", {Code("stocks_chosen")});
+    a.Label("stocks_low");
+    set(0);
+    a.Emit("jump", {Code("stocks_chosen")});
+    a.Label("stocks_high");
+    set(2);
+    a.Label("stocks_chosen");
+}
+
+// The fortress just made (the current one) starts with the chosen stocks.
+void GiveStartingStocks(ScriptAssembler& a) {
+    for (int r = 0; r < 3; ++r)
+        a.Emit("set_var", {Var(uint16_t(kVarFortStocks + r)), Var(uint16_t(kChosenStocks + r))});
 }
 
 // The skirmish: entry 0 at the world's set-up (nothing to do), entry 1
@@ -147,6 +191,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     NoteMissionStart(a);
     GiveMissionGoals(a);
     if (network) a.Emit("set_i8", {Var(kOthersSeen), I8(0)});
+    ChooseStartingStocks(a);
     for (int slot = 0; slot < kSetupSlotCount; ++slot) {
         const std::string skip = "not_slot" + std::to_string(slot);
         if (network) {
@@ -155,6 +200,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
             a.Emit("create_str_packed_name_str",
                    {Str(SlotCopy(slot)), U8(uint8_t(kPlayerFort | (slot << 4))), Name("start" + std::to_string(slot)),
                     Sel(uint8_t(kListedFort + slot)), Str(kSkirmishFortNames[slot])});
+            GiveStartingStocks(a);
         } else {
             // Against the computer: the slot's team from its statistics
             // record, which the set-up filled; a closed slot has none.
@@ -166,6 +212,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
                    {Str(SlotCopy(slot)), U8(slot == 0 ? kPlayerFort : kComputerFort), Var(kSlotTeam),
                     Name("start" + std::to_string(slot)), Sel(uint8_t(kListedFort + slot)),
                     Str(kSkirmishFortNames[slot])});
+            GiveStartingStocks(a);
         }
         a.Label(skip);
     }
@@ -194,9 +241,6 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     // others. A destroyed fortress has left the list.
     CountFortresses(a, network, "skirmish");
     KeepGoalProgress(a, "skirmish");
-    // Outside a network game the script keeps the player's gathered
-    // resources (a network game books them itself).
-    if (!network) KeepGatheredScore(a, kListedFort, "skirmish");
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kSkirmishTimeLimitMs)});
     a.Emit("jump", {Code("over")});
     a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnFortCount), I8(0)});
@@ -218,7 +262,6 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     // The end: the mission time booked, the goals scored, and the game
     // won when the player's team is the last one flying.
     a.Label("over");
-    if (!network) KeepGatheredScore(a, kListedFort, "skirmish_end");
     BookMissionTime(a);
     ScoreMissionGoals(a, "skirmish");
     a.Emit("end");
@@ -226,11 +269,63 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     return a.Bytes();
 }
 
-// The computer fortresses' AI: every decision it looks for the nearest
-// enemy in sight, gives its guns a unit of that enemy to shoot at and
-// closes in to its standoff distance; with none in sight it makes for the
+// The computer fortresses' AI. Every decision it looks for the nearest
+// enemy in sight and gives every gun of its fortress a unit of that enemy
+// to shoot at, chosen by the game's target scoring: attack units first
+// (the enemy's guns and missile batteries), among them the nearest the
+// enemy's middle and the most worn, with a little chance beside. Then it
+// moves, and when the enemy is within a missile's reach its missile
+// batteries fire. An enemy near enough to fight is closed in on to the
+// standoff distance; otherwise, in the game's opening minutes or while
+// its stocks are low (worth less than kAiGatherBelow at the weights
+// resources trade at), a fortress makes for the nearest deposit that is
+// not spent and hovers over it while its drill works (in the opening only
+// the hills of its own part of the valley, within kAiOwnPart of where it
+// started: the others' are theirs to work; with none left it goes back to
+// where it started); a well-stocked one after the
+// opening hunts the nearest enemy, or with none in sight makes for the
 // middle of the valley, where the others come too. It builds whatever its
 // fortress can afford.
+constexpr float kAiGatherBelow = 6000.0f;
+constexpr float kAiOpeningMs = 5.0f * 60.0f * 1000.0f;
+constexpr float kAiOwnPart = 900.0f;
+constexpr float kAiFightWithin = 350.0f;
+// A deposit worn below a tenth is spent.
+constexpr float kAiSpentDeposit = 0.1f;
+// The AI's own variables: the preference row of target scoring, the
+// distance to the enemy, its stocks' worth and a scratch value, the
+// nearest deposit's distance and the distance to the one looked at.
+constexpr uint16_t kAiPreference = 0, kAiEnemyDistance = 1, kAiWorth = 2, kAiScratch = 3, kAiDepositDistance = 4,
+                   kAiThisDeposit = 5, kAiStartX = 6, kAiStartZ = 7, kAiScratch2 = 8, kAiOpening = 9;
+// The current fortress's place (x, z) and the current object's.
+constexpr uint16_t kAiVarFortX = 0x5d, kAiVarFortZ = 0x5f, kAiVarObjectX = 0xbb, kAiVarObjectZ = 0xbd;
+// Whether the current fortress builds (its build queue on).
+constexpr uint16_t kAiVarBuildQueueEnabled = 0x87;
+// How near an enemy must be for the missile batteries to fire: within a
+// missile's reach from where it turns.
+constexpr float kAiMissileDistance = kDemoMissileReach - 40.0f;
+// Unit references: the current unit, the first unit of the current
+// fortress and the unit after the current one; the current unit's fire
+// command.
+constexpr uint8_t kCurrentUnit = 0, kFirstUnitOfCurrentFort = 25, kUnitAfterCurrentUnit = 26;
+constexpr uint16_t kVarFireUnit = 0xd3;
+// Target scoring's row that prefers attack units (build class 1).
+constexpr int8_t kPreferAttackUnits = 2;
+// The target Fort's unit chosen by target scoring (read through the
+// current Fort).
+constexpr uint8_t kScoredUnit = 24;
+// World-object references: the current object, the second (what the
+// fortress steers to with steer_object) and the first list entry.
+constexpr uint8_t kCurrentObject = 0, kSecondObject = 1, kListedObject = 2;
+// The current object's hit points as a share of its most.
+constexpr uint16_t kVarObjectHealth = 0xc1;
+// The current fortress's stocks (crystal, ore, rock).
+constexpr uint16_t kVarStocks[3] = {0x58, 0x59, 0x5a};
+constexpr float kStockWeights[3] = {4.0f, 1.0f, 9.0f};
+constexpr uint8_t kAdd = 0, kSubtract = 1, kMultiply = 2;
+// The band the fortress hovers in over a deposit.
+constexpr int8_t kOverDeposit = 8;
+
 std::vector<uint8_t> FortAiScript() {
     ScriptAssembler a;
     a.Label("top").Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
@@ -238,33 +333,127 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("set_i8", {Var(kVarThrustGain), I8(1)});
     a.Emit("set_f32", {Var(kVarHeadingTolerance), F32(0.1f)});
     a.Emit("set_f32", {Var(kVarThrustHeadingTolerance), F32(0.6f)});
-    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
-    a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
     a.Emit("set_i8", {Var(kVarPeriod), I8(4)});
     a.Emit("set_i8", {Var(kVarBuildAffordability), I8(1)});
     a.Emit("set_i8", {Var(kVarTargetMode), I8(kNearestEnemy)});
     // It sees the whole valley, all round, through the mountains.
     a.Emit("set_i8", {Var(kVarTargetOptions), I8(0)});
     a.Emit("set_f32", {Var(kVarSightDistance), F32(kSightDistance)});
+    a.Emit("set_i8", {Var(kAiPreference), I8(kPreferAttackUnits)});
+    // Where it started.
+    a.Emit("set_var", {Var(kAiStartX), Var(kAiVarFortX)});
+    a.Emit("set_var", {Var(kAiStartZ), Var(kAiVarFortZ)});
     a.Label("decide");
-    a.Emit("if_nonzero", {Var(kVarSelectTarget)});
-    a.Emit("jump", {Code("chase")});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
+    a.Emit("set_f32", {Var(kAiEnemyDistance), F32(1e9f)});
+    a.Emit("if_zero", {Var(kVarSelectTarget)});
+    a.Emit("jump", {Code("targets_given")});
+    // Every gun of the fortress takes the scored unit of the enemy for its
+    // first target.
+    a.Emit("dist_fort_fort", {Op(0), Var(kAiEnemyDistance), Sel(kOwnerFort), Sel(kTargetFort)});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kTargetFort)});
+    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kScoredUnit)});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
+    a.Emit("if_unit_set", {Sel(kSecondUnit)});
+    a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
+    // Within a missile's reach: every unit that fires on command is told
+    // to fire (one that is not charged, or fires only by itself, does
+    // nothing).
+    a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiEnemyDistance), F32(kAiMissileDistance)});
+    a.Emit("jump", {Code("targets_given")});
+    a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
+    a.Label("fire_next");
+    a.Emit("if_unit_null", {Sel(kCurrentUnit)});
+    a.Emit("jump", {Code("targets_given")});
+    a.Emit("set_i8", {Var(kVarFireUnit), I8(1)});
+    a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kUnitAfterCurrentUnit)});
+    a.Emit("jump", {Code("fire_next")});
+    a.Label("targets_given");
+    // An enemy near enough: fight.
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(kAiFightWithin)});
+    a.Emit("jump", {Code("fight")});
+    // A fortress that builds nothing (its building turned off by its
+    // mission, as a raider that fights with what it brings) has no use for
+    // stocks: it hunts.
+    a.Emit("if_zero", {Var(kAiVarBuildQueueEnabled)});
+    a.Emit("jump", {Code("hunt")});
+    // The stocks' worth: gather while it is low.
+    a.Emit("set_i8", {Var(kAiWorth), I8(0)});
+    for (int r = 0; r < 3; ++r) {
+        a.Emit("set_var", {Var(kAiScratch), Var(kVarStocks[r])});
+        a.Emit("arith_f32", {Op(kMultiply), Id(uint8_t(kAiScratch)), F32(kStockWeights[r])});
+        a.Emit("arith_var", {Op(kAdd), Id(uint8_t(kAiWorth)), Var(kAiScratch)});
+    }
+    a.Emit("set_i8", {Var(kAiOpening), I8(0)});
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kVarGameTime), F32(kAiOpeningMs)});
+    a.Emit("set_i8", {Var(kAiOpening), I8(1)});
+    a.Emit("if_nonzero", {Var(kAiOpening)});
+    a.Emit("jump", {Code("gather")});
+    a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiWorth), F32(kAiGatherBelow)});
+    a.Emit("jump", {Code("hunt")});
+    a.Label("gather");
+    // The nearest deposit that is not spent becomes the second object.
+    a.Emit("clear_object", {Sel(kSecondObject)});
+    a.Emit("set_f32", {Var(kAiDepositDistance), F32(1e9f)});
+    for (const DemoDepositPlace& d : DemoDepositPlaces()) {
+        const std::string next = "not_" + d.label;
+        a.Emit("object_by_name", {Sel(kCurrentObject), Name(d.label)});
+        a.Emit("if_object_null", {Sel(kCurrentObject)});
+        a.Emit("jump", {Code(next)});
+        a.Emit("if_var_f32", {Op(kAtMost), Var(kVarObjectHealth), F32(kAiSpentDeposit)});
+        a.Emit("jump", {Code(next)});
+        // In the opening, a hill beyond its own part of the valley is left.
+        const std::string own = "own_" + d.label;
+        a.Emit("if_zero", {Var(kAiOpening)});
+        a.Emit("jump", {Code(own)});
+        a.Emit("set_var", {Var(kAiScratch), Var(kAiVarObjectX)});
+        a.Emit("arith_var", {Op(kSubtract), Id(uint8_t(kAiScratch)), Var(kAiStartX)});
+        a.Emit("arith_var", {Op(kMultiply), Id(uint8_t(kAiScratch)), Var(kAiScratch)});
+        a.Emit("set_var", {Var(kAiScratch2), Var(kAiVarObjectZ)});
+        a.Emit("arith_var", {Op(kSubtract), Id(uint8_t(kAiScratch2)), Var(kAiStartZ)});
+        a.Emit("arith_var", {Op(kMultiply), Id(uint8_t(kAiScratch2)), Var(kAiScratch2)});
+        a.Emit("arith_var", {Op(kAdd), Id(uint8_t(kAiScratch)), Var(kAiScratch2)});
+        a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiScratch), F32(kAiOwnPart * kAiOwnPart)});
+        a.Emit("jump", {Code(next)});
+        a.Label(own);
+        a.Emit("dist_fort_object", {Op(0), Var(kAiThisDeposit), Sel(kOwnerFort), Sel(kCurrentObject)});
+        a.Emit("if_var_var", {Op(kAtLeast), Var(kAiThisDeposit), Var(kAiDepositDistance)});
+        a.Emit("jump", {Code(next)});
+        a.Emit("set_var", {Var(kAiDepositDistance), Var(kAiThisDeposit)});
+        a.Emit("copy_object", {Sel(kSecondObject), Sel(kCurrentObject)});
+        a.Label(next);
+    }
+    a.Emit("if_object_null", {Sel(kSecondObject)});
+    a.Emit("jump", {Code("no_hill")});
+    // Over the deposit, at no distance.
+    a.Emit("set_i8", {Var(kVarStandoff), I8(0)});
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kOverDeposit)});
+    a.Emit("steer_object", {U8(kSteerApproach)});
+    a.Emit("jump", {Code("move")});
+    // No hill left to work: in the opening it goes back to where it
+    // started; after it, it hunts.
+    a.Label("no_hill");
+    a.Emit("if_zero", {Var(kAiOpening)});
+    a.Emit("jump", {Code("hunt")});
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_i8", {Var(kVarStandoff), I8(0)});
+    a.Emit("set_var", {Var(kVarWaypointX), Var(kAiStartX)});
+    a.Emit("set_var", {Var(kVarWaypointZ), Var(kAiStartZ)});
+    a.Emit("steer_waypoint", {U8(kSteerApproach)});
+    a.Emit("jump", {Code("move")});
+    a.Label("hunt");
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(1e8f)});
+    a.Emit("jump", {Code("fight")});
     // No enemy in sight: the middle of the valley.
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
     a.Emit("set_i8", {Var(kVarWaypointX), I8(0)});
     a.Emit("set_i8", {Var(kVarWaypointZ), I8(0)});
     a.Emit("steer_waypoint", {U8(kSteerApproach)});
     a.Emit("jump", {Code("move")});
-    a.Label("chase");
-    // Every gun of the fortress takes a unit of the enemy for its first
-    // target: the enemy's second unit (its first is the command unit,
-    // shot at last), else its first, through the second unit reference.
-    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kTargetFort)});
-    a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
-    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kUnitAfterCurrentUnit)});
-    a.Emit("if_unit_null", {Sel(kSecondUnit)});
-    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kCurrentUnit)});
-    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
-    a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
+    a.Label("fight");
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
     a.Emit("steer_fort", {U8(kSteerApproach)});
     a.Label("move");
     a.Emit("choose_turn_thrust");
@@ -309,22 +498,31 @@ void AddSkirmish(DemoFileMap& files) {
     skirmish.options[1] = 1.0f;  // skill level: the middle choice
     skirmish.options[2] = 0.0f;  // no regeneration
     skirmish.options[3] = 0.0f;  // won by destruction
-    for (int slot = 0; slot < kSetupSlotCount; ++slot) skirmish.forts[slot] = kSkirmishForts[slot];
+    MissionListEntryDesc network = skirmish;
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+        skirmish.forts[slot] = kSkirmishForts[slot];
+        network.forts[slot] = kNetworkForts[slot];
+    }
     for (uint32_t valley = 0; valley < uint32_t(kValleyCount); ++valley) {
         const std::string folder = SetPathOf(ValleyFolder(valley));
-        const std::vector<uint8_t> list =
-            MissionListScript(valley == 0 ? std::vector<MissionListEntryDesc>{skirmish} : std::vector<MissionListEntryDesc>{});
-        files[folder + "/single.bin"] = list;
-        files[folder + "/multi.bin"] = list;
+        const bool first = valley == 0;
+        files[folder + "/single.bin"] =
+            MissionListScript(first ? std::vector<MissionListEntryDesc>{skirmish} : std::vector<MissionListEntryDesc>{});
+        files[folder + "/multi.bin"] =
+            MissionListScript(first ? std::vector<MissionListEntryDesc>{network} : std::vector<MissionListEntryDesc>{});
     }
     const WorldTableRow& row = WorldTable[0];
     const std::string valley = SetPathOf(ValleyFolder(0));
     files[valley + "/single0.bin"] = SkirmishScript(false);
     files[valley + "/multi0.bin"] = SkirmishScript(true);
-    files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1, true);
-    files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
-    files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
-    files[valley + "/" + kSkirmishForts[3]] = SkirmishDesign(kSkirmishFortNames[3], 4, 0, 1);
+    const int firstUnits[kSetupSlotCount] = {1, 13, 17, 1};
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+        files[valley + "/" + kSkirmishForts[slot]] =
+            SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot], /*battery=*/slot == 0);
+        if (slot > 0)
+            files[valley + "/" + kNetworkForts[slot]] =
+                SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot], /*battery=*/true);
+    }
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(kSetupSlotCount), files);
     AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();

@@ -1,5 +1,5 @@
 #include "demo_world.h"
-#include "demo_gathering.h"
+#include "demo_deposits.h"
 #include "demo_shapes.h"
 #include "demo_world_palette.h"
 
@@ -127,8 +127,18 @@ test::LayerObjectSpec Placed(float x, float z, float scale, float turn, uint32_t
     return o;
 }
 
-// The model types of the world layer, in the order of its names chunk.
-enum WorldType : uint32_t { kPeak, kOre, kTower, kWind, kFog, kMound };
+// The model types of the world layer, in the order of its names chunk: the
+// scenery's, then one per kind of deposit (in the order of the deposits'
+// table).
+enum WorldType : uint32_t { kPeak, kTower, kWind, kFog, kMound, kFirstDeposit };
+
+// The model type of a kind of deposit.
+uint32_t DepositType(DemoResource resource) {
+    const std::vector<DemoDepositKind>& kinds = DemoDepositKinds();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i].resource == resource) return kFirstDeposit + uint32_t(i);
+    return kFirstDeposit;
+}
 
 // A mound of the valley's relief: a low eight-sided hill with a smaller
 // second top beside its peak, standing on the ground (y = 0), radius 1 and
@@ -149,14 +159,13 @@ DemoShape Scaled(DemoShape s, float size) {
 }
 
 // A deposit sheds what is taken from it along its third axis (15 units on
-// from the point taken at): the ore hill's model stands along its own
+// from the point taken at): a deposit's model stands along its own
 // third axis and its placement turns that axis up, so that what a drill
 // takes comes out above the drill and falls back onto the fortress
 // hovering over the hill. The turn about the first axis that points the
 // third axis up, and the shape made to stand along its third axis (its
 // height y becomes z, its depth z becomes -y).
 constexpr float kThirdAxisUp = -kPi / 2.0f;
-constexpr float kWayOreRing = 650.0f;
 DemoShape StandingOnThirdAxis(DemoShape s) {
     auto turn = [](float& y, float& z) {
         const float height = y;
@@ -166,6 +175,35 @@ DemoShape StandingOnThirdAxis(DemoShape s) {
     for (ModelVertexDesc& v : s.vertices) turn(v.y, v.z);
     for (std::array<float, 3>& inside : s.insides) turn(inside[1], inside[2]);
     return s;
+}
+
+// A deposit's hill, radius 1 and standing on the ground before its scale,
+// each at most half as high as it is wide (the fortresses fly over them at
+// their flying height): ore a low six-sided mound, crystal a cluster of
+// spires, rock a broad block with a low cap.
+DemoShape DepositShape(DemoResource resource) {
+    DemoShape s;
+    switch (resource) {
+        case DemoResource::kCrystal:
+            AddCone(s, 0.0f, 0.0f, 0.45f, 0.55f, 5);
+            AddCone(s, 0.45f, 0.25f, 0.3f, 0.4f, 4);
+            AddCone(s, -0.4f, 0.3f, 0.3f, 0.35f, 4);
+            AddCone(s, 0.05f, -0.5f, 0.3f, 0.45f, 4);
+            break;
+        case DemoResource::kRock:
+            AddBlock(s, -0.7f, 0.0f, -0.7f, 0.7f, 0.25f, 0.7f);
+            AddCone(s, 0.0f, 0.0f, 0.6f, 0.25f, 4, 0.25f);
+            break;
+        case DemoResource::kOre: AddCone(s, 0.0f, 0.0f, 1.0f, 0.5f, 6); break;
+    }
+    return s;
+}
+
+// The names chunk of the world layer, in the order of WorldType.
+std::vector<std::string> WorldTypeNames() {
+    std::vector<std::string> names = {"Peak", "Tower", "Wind", "Fog", "Mound"};
+    for (const DemoDepositKind& k : DemoDepositKinds()) names.push_back(k.typeName);
+    return names;
 }
 
 // The link points: a ring of six round the middle.
@@ -183,37 +221,39 @@ std::string SetPathOf(std::string folder) {
 void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     const std::string world = SetPathOf(row.worldFolder);
     const std::string models = SetPathOf(row.modelFolders[0]);
-    const std::string list = test::WriteModelsTxt({
-        test::RawLine("// the demo valley: its ground, hills, ore, towers, wind, fog, markers, mounds"),
+    std::vector<test::ModelsTxtLine> lines = {
+        test::RawLine("// the demo valley: its ground, hills, towers, wind, fog, markers, mounds, deposits"),
         {"ground", "dground", "ground"},
         {"mountain", "peak", "Peak"},
-        // The ore hills are deposits: their world entry gives them hit points
-        // and salvage.
-        {"ore", "orehill", "Ore", kDemoDepositEntry},
         {"building", "tower", "Tower"},
         {"wind", "windmark", "Wind"},
         {"fog", "fogmark", "Fog"},
         {"nav", "marker", "Marker"},
         {"terrain", "mound", "Mound"},
-    });
+    };
+    // The deposits' lines: each names the world entry that gives its hills
+    // hit points and salvage.
+    for (const DemoDepositKind& k : DemoDepositKinds()) lines.push_back({"ore", k.modelFile, k.typeName, k.entry});
+    const std::string list = test::WriteModelsTxt(lines);
     files[world + "/models.txt"] = std::vector<uint8_t>(list.begin(), list.end());
 
     files[models + "/dground.UNT"] = GroundModel();
-    // Flat colours by meaning: grey-brown rock, golden ore, blue-grey
-    // stone, pale blue wind, light grey fog, magenta markers.
-    DemoShape peak, ore, tower, wind, fog, marker;
+    // Flat colours by meaning: grey-brown rock, blue-grey stone, pale blue
+    // wind, light grey fog, magenta markers; each deposit its resource's.
+    DemoShape peak, tower, wind, fog, marker;
     AddCone(peak, 0, 0, 1.0f, 1.4f, 5);
-    AddCone(ore, 0, 0, 1.0f, 0.5f, 6);
     AddBlock(tower, -0.4f, 0, -0.4f, 0.4f, 2.5f, 0.4f);
     AddBlock(tower, -1.0f, 0, -1.0f, 1.0f, 0.6f, 1.0f);
     AddCone(wind, 0, 0, 0.3f, 1.0f, 3);
     AddBlock(fog, -1.0f, 0, -1.0f, 1.0f, 0.2f, 1.0f);
     // Markers lie flat: a fortress starts on its place.
     AddCone(marker, 0, 0, 0.5f, 0.1f, 4);
-    const float rock[3] = {0.55f, 0.5f, 0.45f}, gold[3] = {0.9f, 0.75f, 0.1f}, stone[3] = {0.45f, 0.5f, 0.7f},
+    const float rock[3] = {0.55f, 0.5f, 0.45f}, stone[3] = {0.45f, 0.5f, 0.7f},
                 air[3] = {0.6f, 0.9f, 0.95f}, haze[3] = {0.85f, 0.85f, 0.85f}, mark[3] = {0.9f, 0.2f, 0.8f};
     files[models + "/peak.UNT"] = WorldObjectModel("rock", rock, Scaled(peak, kPeakSize));
-    files[models + "/orehill.UNT"] = ShadedWorldObjectModel("ore", gold, StandingOnThirdAxis(ShadeMapped(ore)));
+    for (const DemoDepositKind& k : DemoDepositKinds())
+        files[models + "/" + k.modelFile + ".UNT"] =
+            ShadedWorldObjectModel(k.typeName, k.colour, StandingOnThirdAxis(ShadeMapped(DepositShape(k.resource))));
     files[models + "/tower.UNT"] = WorldObjectModel("stone", stone, Scaled(tower, kTowerSize));
     files[models + "/windmark.UNT"] = WorldObjectModel("wind", air, wind);
     files[models + "/fogmark.UNT"] = WorldObjectModel("fog", haze, fog);
@@ -224,7 +264,7 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     files[world + "/ground.msk"] = GroundMask();
 
     // The world layer. The haze closes the view at 750, so the valley is
-    // dense: ore hills and towers between the fortresses' starts (whose
+    // dense: deposits and towers between the fortresses' starts (whose
     // ways to the middle stay clear), an inner ring of three mountains and
     // an outer ring of eight, a wind and a fog marker.
     std::vector<test::LayerObjectSpec> placed;
@@ -234,12 +274,14 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
             placed.push_back(Placed(radius * std::cos(a), radius * std::sin(a), scale, 0.4f * float(i), type));
         }
     };
-    ring(3, 250.0f, 30.0f, 45.0f, kOre);
-    // A smaller ore hill on each start's way to the middle, a quarter of
-    // the way in: a fortress that sets out gathering finds one ahead.
-    ring(3, kWayOreRing, 90.0f, 30.0f, kOre);
-    for (test::LayerObjectSpec& o : placed)
-        if (o.modelIndex == kOre) o.rotation[0] = kThirdAxisUp;
+    // The deposits, each turned so that its third axis points up, and
+    // labelled for the fortress AI.
+    const std::vector<DemoDepositPlace>& deposits = DemoDepositPlaces();
+    for (size_t i = 0; i < deposits.size(); ++i) {
+        const DemoDepositPlace& d = deposits[i];
+        placed.push_back(Placed(d.x, d.z, d.scale, 0.4f * float(i % 3), DepositType(d.resource), d.label));
+        placed.back().rotation[0] = kThirdAxisUp;
+    }
     ring(3, 330.0f, 65.0f, 14.0f / kTowerSize, kTower);
     ring(3, 330.0f, 115.0f, 14.0f / kTowerSize, kTower);
     ring(3, 620.0f, 30.0f, 130.0f / kPeakSize, kPeak);
@@ -252,7 +294,7 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     placed.push_back(Placed(0, -1500, 60, 0.0f, kWind));
     placed.push_back(Placed(-1500, 0, 120, 0.0f, kFog));
     files[world + "/world.lay"] =
-        test::LayerFileWriter().Objects(placed).Names({"Peak", "Ore", "Tower", "Wind", "Fog", "Mound"}).End().Bytes();
+        test::LayerFileWriter().Objects(placed).Names(WorldTypeNames()).End().Bytes();
 
     // The link points round the middle, every one joined to every other.
     std::vector<test::LayerObjectSpec> points;

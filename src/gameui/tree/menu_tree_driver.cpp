@@ -10,6 +10,7 @@
 #include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "game/unit_data.h"
+#include "game/unit_type.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "game/view_input_keys.h"
@@ -396,7 +397,11 @@ void UpdateCommandButtonMask() {
                 if (unitRow->multiSelect) {
                     mask = 2;
                     const FortUnit* unit = row ? row->unit : nullptr;
-                    if (unit && unit->type && unit->type->familyAAction && (unit->stateFlags & 0xC00000) == 0xC00000)
+                    // ACTIVATE as well for a type that fires on command (its
+                    // flags word, the one Space and the button test): a
+                    // unit's own state word never carries those bits.
+                    if (unit && unit->type && unit->type->familyAAction &&
+                        (unit->type->weaponFlags & 0xC00000) == 0xC00000)
                         mask = 6;
                 } else if (row && row->fort) {
                     TakeInfoFrom(*unitRow, row->fort->x, row->fort->z);

@@ -1,0 +1,671 @@
+// The demo skirmish's economy, end to end and headless: the set's own files
+// (game data, the first valley with its deposits, the set-up's copies of
+// the four skirmish fortresses, the skirmish's script and the fortress AI)
+// read by the game's loaders; the script puts the player's fortress and the
+// three computers' into the valley with the stocks the set-up's
+// "Resources" gives; the simulation frames run on a manual clock from a
+// fixed seed. The player flies by the arrow keys, as at the keyboard.
+//
+// A player who flies to an ore, a crystal and a rock hill and hovers over
+// each while the fortress's drill works can then build a missile battery
+// (through the builder command a build click gives); a player who stays at
+// the start cannot: the starting stocks do not cover it. The score's
+// gathered figures are what the deck caught; a hex built and taken down
+// again (its cost refunded) counts for nothing.
+//
+// The missile battery the player's skirmish fortress carries fires only on
+// command: selected (Ctrl+A) and charged, Space launches its five
+// missiles, which fall on the nearest enemy fortress once the player has
+// flown within reach of it; ACTIVATE, on the information panel with the
+// battery's row clicked, does the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "demo_arms.h"
+#include "demo_data_set.h"
+#include "demo_deposits.h"
+#include "demo_economy.h"
+#include "demo_skirmish.h"
+#include "fort/builder_command.h"
+#include "fort/for_each_fort_unit.h"
+#include "fort/fort.h"
+#include "fort/fort_lists.h"
+#include "fort/fort_resources.h"
+#include "fort/fort_tick.h"
+#include "frontend/front_end_state.h"
+#include "frontend/score_screen.h"
+#include "game/app_state.h"
+#include "game/game_clock.h"
+#include "game/mission_table.h"
+#include "game/player_view.h"
+#include "game/session_pools.h"
+#include "game/simulation_frame.h"
+#include "game/unit_data.h"
+#include "game/unit_models.h"
+#include "game/unit_type.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/tree_event.h"
+#include "gameui/tree/tree_item_classes.h"
+#include "gameui/tree/tree_state.h"
+#include "host/system/message_box.h"
+#include "platform/base/game_random.h"
+#include "platform/file/file_system.h"
+#include "platform/input/game_keys.h"
+#include "platform/input/keyboard.h"
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
+#include "render/palette/world_table.h"
+#include "script/script_files.h"
+#include "script/script_image.h"
+#include "script/script_vm.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/fort/model_folder.h"
+#include "support/fort/world_run_end.h"
+#include "unit/footprint.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+#include "unit/structure_health.h"
+#include "unit/unit_drops.h"
+#include "unit/world_structures.h"
+#include "world/world_loading.h"
+#include "world/world_model.h"
+
+namespace velmora {
+namespace {
+
+constexpr float kEconomyPi = 3.14159265f;
+// The player's gathered figures: crystal, ore, rock.
+constexpr int kEconomyGatheredField[3] = {11, 10, 12};
+// A cell of the player's fortress where a missile battery fits (its three
+// cells free), and an empty cell beside the fortress's edge for a hex.
+const HexPos kEconomyBatteryCell{14, 19};
+const HexPos kEconomyEdgeCell{21, 16};
+// The player's shots (statistics field 8).
+constexpr int kEconomyShotsField = 8;
+// Ctrl, A and Space.
+constexpr uint32_t kEconomyCtrlKey = 17, kEconomyAKey = 65, kEconomySpaceKey = 32, kEconomyBKey = 66;
+// How long the player hovers over each hill, and the longest flight to one.
+constexpr int kEconomyHoverFrames = 1000;
+constexpr int kEconomyFlightFrames = 1500;
+
+struct EconomyOutcome {
+    float stocksAtStart[3] = {};
+    float caught[3] = {};         // the stocks' rise while hovering over the hills
+    int32_t gathered[3] = {};     // the score's figures
+    bool reachedEveryHill = true;
+    bool batteryBuilt = false;
+    float stocksBeforeBuild[3] = {}, stocksAfterBuild[3] = {};
+    int unitsLost = 0;
+};
+
+class DemoSkirmishEconomy : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { files_ = new std::vector<demo::DemoFile>(demo::ComposeDemoFiles()); }
+    static void TearDownTestSuite() {
+        delete files_;
+        files_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(folder_.Ready());
+        SetHeadlessMessageBoxAnswerer([this](const char* text, const char*, uint32_t) {
+            reports_.push_back(text ? text : "");
+            return 1;
+        });
+        int copies = 0;
+        for (const demo::DemoFile& f : *files_) {
+            folder_.Dir().Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
+            // The set-up's copies of the slots' fortresses.
+            const char* const names[4] = {"/skirmish_home.for", "/skirmish_red.for", "/skirmish_blue.for",
+                                          "/skirmish_green.for"};
+            for (int slot = 0; slot < 4; ++slot) {
+                const std::string name = names[slot];
+                if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
+                    folder_.Dir().Write("CFD/CFF" + std::to_string(slot), std::string(f.bytes.begin(), f.bytes.end()));
+                    ++copies;
+                }
+            }
+        }
+        ASSERT_EQ(copies, 4) << "the four skirmish fortresses";
+    }
+    void TearDown() override {
+        // A test stopped by a failed assertion leaves its skirmish running.
+        if (game_) EndSkirmish();
+        ReleaseKeys();
+        SetHeadlessMessageBoxAnswerer(nullptr);
+    }
+
+    // The skirmish from its start, the set-up's four slots filled (the
+    // player's and three computers', each its own team) and its
+    // "Resources" at the middle choice.
+    void StartSkirmish(uint32_t seed) {
+        game_ = std::make_unique<test::FortGameFixture>();
+        ASSERT_EQ(LoadUnitDataFile(), 0);
+        test::FortGameFixture::RemakeViews();
+        BuildFootprintTables();
+        LoadUnitModels();
+        CreateMovingObjectPools();
+        ResetResourceDropAccumulators();
+        InitWorld();
+        const WorldTableRow& row = WorldTable[0];
+        WorldDirectory = row.worldFolder;
+        CurrentMission = uint16_t(demo::kSkirmishMission);
+        SetupGameFlag = 1;
+        NetworkGameFlag = 0;
+        AlternateViewSwitch = 0;
+        LoadWorld(row.modelFolders);
+        ASSERT_EQ(LoadAiScript("fortai"), 0);
+        // The skirmish's script, read after the world so that its names
+        // find the start places.
+        GameFile* script = GameFileSystem()->OpenFile(MissionScriptPath(row.aiScriptFolder, "single0").c_str(), "rb",
+                                                      __FILE__, __LINE__);
+        ASSERT_NE(script, nullptr);
+        auto image = std::make_shared<ScriptImage>();
+        float version = 0.0f;
+        const ScriptReadError error = ReadScriptImage(script, *image, &version);
+        GameFileSystem()->CloseFile(&script);
+        ASSERT_EQ(error, ScriptReadError::None);
+        MissionScriptImage = image;
+        vm_ = std::make_unique<ScriptVM>();
+        MissionMachine = vm_.get();
+        GameOver = 0;
+        for (int slot = 0; slot < kScorePlayerCount; ++slot) Score->records[slot][kScoreTeamOffset] = uint8_t(slot);
+        Score->records[0][kScoreTeamOffset + 2] = 1;  // "Resources": the middle choice
+        Score->localPlayer = 0;
+        ScriptedInput.enabled = 0;
+        GameSrand(seed);
+        ms_ = test::kTestGameStartMs;
+        test::FortGameFixture::SetTime(ms_);
+        TheGameClock.Reset();
+        TheGameClock.Rebase(0);
+        TheGameClock.Step();
+        TheGameClock.Step();
+        ClockResyncFlag = 1;
+        BuildMenuTree();
+        MissionMachine->Restart(1);
+        RunScriptTick(MissionMachine);
+        MissionMachine->Restart(2);
+        player_ = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+        for (float& c : caughtSoFar_) c = 0.0f;
+        ASSERT_NE(player_, nullptr) << "the skirmish made the player's fortress";
+    }
+    void EndSkirmish() {
+        ReleaseKeys();
+        GameOver = 0;
+        MissionMachine = nullptr;
+        vm_.reset();
+        FreeScriptImages();
+        DeleteMenuTreeRoots();
+        test::EndWorldRun();
+        FreeModelTable(EffectModelTable, kEffectModelCount);
+        for (ModelSlot& s : UnitModelBank) s = ModelSlot{};
+        for (ModelSlot& s : EffectModelBank) s = ModelSlot{};
+        game_.reset();
+        FreeUnitDataWorldEntries();
+        FreeUnitDataStrings();
+        player_ = nullptr;
+    }
+
+    // A frame as the program runs it: the keyboard's snapshot, the key
+    // messages that came since (through the keyboard's hook), then the
+    // simulation.
+    void Frame() {
+        ms_ += 32;
+        test::FortGameFixture::SetTime(ms_);
+        SnapshotKeyboard(FrameKeyboardReader());
+        for (const auto& [key, down] : pendingKeys_) KeyboardHookProc(0, key, down ? 0u : 0x80000000u);
+        pendingKeys_.clear();
+        float before[3] = {};
+        for (int r = 0; player_ && r < 3; ++r) before[r] = FortResource(player_, r);
+        SimulationFrame(0);
+        // What the fortress's stocks rose by: its catch (nothing else
+        // raises them in these games: no unit is refunded, and the hexes
+        // taken down in the build view are counted apart).
+        for (int r = 0; player_ && r < 3; ++r) caughtSoFar_[r] += std::max(0.0f, FortResource(player_, r) - before[r]);
+    }
+    // A key goes down or up before the next frame.
+    void Hold(uint32_t key, bool down) {
+        bool& held = held_[key & 255];
+        if (held == down) return;
+        pendingKeys_.emplace_back(key, down);
+        held = down;
+    }
+    // Every held key let go at once (the test's end).
+    void ReleaseKeys() {
+        pendingKeys_.clear();
+        for (uint32_t k = 0; k < 256; ++k)
+            if (held_[k]) {
+                KeyboardHookProc(0, k, 0x80000000u);
+                held_[k] = false;
+            }
+    }
+
+    // The player flies to (x, z) by the arrow keys and stops over it:
+    // turned towards it, ahead while far, braking when near; true once it
+    // hovers within `near` of it.
+    bool FlyTo(float x, float z, float near) {
+        for (int f = 0; f < kEconomyFlightFrames && !GameOver; ++f) {
+            const float dx = x - player_->x, dz = z - player_->z;
+            const float d = std::hypot(dx, dz);
+            float e = std::atan2(dx, dz) - player_->heading;
+            while (e > kEconomyPi) e -= 2.0f * kEconomyPi;
+            while (e < -kEconomyPi) e += 2.0f * kEconomyPi;
+            const float speed = std::hypot(player_->velocityX, player_->velocityZ);
+            if (d < near && speed < 0.3f) {
+                LetGo();
+                return true;
+            }
+            // The distance a fortress takes to stop from its speed, and a
+            // margin.
+            const float stopping = speed * speed * 20.0f + 15.0f;
+            Hold(kKeyTurnRight, d > near && e > 0.08f);
+            Hold(kKeyTurnLeft, d > near && e < -0.08f);
+            Hold(kKeyForward, d > stopping && std::fabs(e) < 0.5f);
+            Hold(kKeyBack, d <= stopping && speed > 0.2f);
+            Frame();
+        }
+        LetGo();
+        return false;
+    }
+    // Every held key let go before the next frame.
+    void LetGo() {
+        for (uint32_t k = 0; k < 256; ++k) Hold(k, false);
+    }
+    void Wait(int frames) {
+        for (int f = 0; f < frames && !GameOver; ++f) Frame();
+    }
+    const demo::DemoDepositPlace& Hill(const std::string& label) {
+        for (const demo::DemoDepositPlace& d : demo::DemoDepositPlaces())
+            if (d.label == label) return d;
+        ADD_FAILURE() << "no hill " << label;
+        return demo::DemoDepositPlaces().front();
+    }
+    int UnitsOfPlayer() const { return FortUnitCount(player_); }
+    bool HasBattery() const {
+        for (int i = 0; i < FortUnitCount(player_); ++i)
+            if (const FortUnit* u = FortUnitAt(player_, i); u && u->typeIndex == demo::kDemoMissileRow && u != first_)
+                return true;
+        return false;
+    }
+
+    // The player's cannons look for enemy units by themselves: each gun's
+    // row selected in turn and the jewel AUTO TARGET ATTACK pressed.
+    void GiveTheGunsTheAttackJewel() {
+        constexpr int32_t kAttackJewel = 2;
+        MenuTreeItem* jewel = nullptr;
+        if (MenuTreeItem* jewels = MenuTreeRoots[kJewelRoot])
+            for (MenuTreeItem* j = jewels->firstChild; j; j = j->next)
+                if (static_cast<JewelItem*>(j)->value == kAttackJewel) jewel = j;
+        ASSERT_NE(jewel, nullptr);
+        for (int i = 0; i < FortUnitCount(player_); ++i) {
+            FortUnit* u = FortUnitAt(player_, i);
+            if (!u || !u->type || u->type->weaponProjType == 0 || !u->treeNode || demo::IsDemoMissileRow(u->typeIndex))
+                continue;
+            u->treeNode->flags |= kTreeHighlighted;
+            uint8_t press[kTreeEventSize] = {};
+            WriteTreeEvent(kTreeEventPress, 0, 0, press);
+            jewel->OnInput(0, press);
+            u->treeNode->flags &= ~uint32_t(kTreeHighlighted);
+        }
+    }
+
+    // The player's skirmish: with `gather`, over an ore, a crystal and a
+    // rock hill in turn, each until the fortress holds what a missile
+    // battery asks of its resource; then a missile battery asked for as a
+    // build click asks for it.
+    EconomyOutcome Play(bool gather, uint32_t seed) {
+        EconomyOutcome o;
+        StartSkirmish(seed);
+        if (!player_) return o;
+        Wait(110);  // the units come into service
+        first_ = nullptr;
+        for (int i = 0; i < FortUnitCount(player_); ++i)
+            if (FortUnit* u = FortUnitAt(player_, i); u && u->typeIndex == demo::kDemoMissileRow) first_ = u;
+        for (int r = 0; r < 3; ++r) o.stocksAtStart[r] = FortResource(player_, r);
+        const int units = UnitsOfPlayer();
+        GiveTheGunsTheAttackJewel();
+        const demo::DemoCost cost = demo::DemoUnitCost(demo::kDemoMissileRow);
+        const float costs[3] = {cost.crystal, cost.ore, cost.rock};
+        if (gather) {
+            const std::pair<const char*, int> hills[3] = {{"ORE1", 1}, {"CRYSTAL1", 0}, {"ROCK1", 2}};
+            for (const auto& [label, resource] : hills) {
+                const demo::DemoDepositPlace& hill = Hill(label);
+                const bool there = FlyTo(hill.x, hill.z, 20.0f);
+                o.reachedEveryHill = o.reachedEveryHill && there;
+                for (int f = 0; f < kEconomyHoverFrames && !GameOver; ++f) {
+                    if (FortResource(player_, resource) >= costs[resource] * 1.1f) break;
+                    Frame();
+                }
+            }
+        } else {
+            Wait(3 * kEconomyHoverFrames);
+        }
+        o.unitsLost = units - UnitsOfPlayer();
+        for (int r = 0; r < 3; ++r) o.caught[r] = caughtSoFar_[r];
+        for (int r = 0; r < 3; ++r) o.gathered[r] = ScoreScreen::PlayerStat(Score, 0, kEconomyGatheredField[r]);
+        for (int r = 0; r < 3; ++r) o.stocksBeforeBuild[r] = FortResource(player_, r);
+        SetUnitPlacementCommand(player_, kEconomyBatteryCell, 0, UnitTypeAt(demo::kDemoMissileRow));
+        Wait(20);
+        o.batteryBuilt = HasBattery();
+        for (int r = 0; r < 3; ++r) o.stocksAfterBuild[r] = FortResource(player_, r);
+        EndSkirmish();
+        return o;
+    }
+
+    // The missile battery the player's fortress carries.
+    FortUnit* Battery() const {
+        for (int i = 0; player_ && i < FortUnitCount(player_); ++i)
+            if (FortUnit* u = FortUnitAt(player_, i); u && u->typeIndex == demo::kDemoMissileRow) return u;
+        return nullptr;
+    }
+    // Frames until the battery is charged full (at most `frames`).
+    bool WaitForCharge(int frames) {
+        FortUnit* b = Battery();
+        for (int f = 0; f < frames && b && !GameOver; ++f) {
+            if (b->energyLevel >= b->energyCapacity && b->energyCapacity > 0.0f) return true;
+            Frame();
+        }
+        return b && b->energyLevel >= b->energyCapacity;
+    }
+    // Whether an object is a missile the player's fortress fired.
+    bool PlayersMissile(const MovingObject* o) const {
+        return o->type && o->type->index == demo::kDemoMissileProjRow && o->firingFort == player_;
+    }
+    // The player's missiles in flight.
+    int Missiles() const {
+        int n = 0;
+        for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) n += PlayersMissile(o) ? 1 : 0;
+        return n;
+    }
+    // A key pressed as a player presses it, down for a few frames, with
+    // Ctrl held or not.
+    void Press(uint32_t key, bool ctrl = false) {
+        Hold(kEconomyCtrlKey, ctrl);
+        Hold(key, true);
+        for (int f = 0; f < 4; ++f) Frame();
+        Hold(key, false);
+        Hold(kEconomyCtrlKey, false);
+        for (int f = 0; f < 4; ++f) Frame();
+    }
+    // The nearest computer's fortress.
+    Fort* NearestEnemy() const {
+        Fort* best = nullptr;
+        float d = 1e9f;
+        for (Fort* f = TheFortList.first; f; f = f->next) {
+            if (f == player_ || f->team == player_->team) continue;
+            const float e = std::hypot(f->x - player_->x, f->z - player_->z);
+            if (e < d) d = e, best = f;
+        }
+        return best;
+    }
+    // Where the missiles that fell this frame were last seen: each frame
+    // the missiles in flight by object, and those gone since the last.
+    struct Seen {
+        const MovingObject* object;
+        float x, y, z;
+    };
+    std::vector<Seen> FallenSince(std::vector<Seen>& inFlight) {
+        std::vector<Seen> now, fallen;
+        for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next)
+            if (PlayersMissile(o)) now.push_back({o, o->position[0], o->position[1], o->position[2]});
+        for (const Seen& s : inFlight) {
+            bool still = false;
+            for (const Seen& n : now) still = still || n.object == s.object;
+            if (!still) fallen.push_back(s);
+        }
+        inFlight = now;
+        return fallen;
+    }
+
+    static std::vector<demo::DemoFile>* files_;
+    test::TestModelFolder folder_;
+    std::unique_ptr<test::FortGameFixture> game_;
+    std::unique_ptr<ScriptVM> vm_;
+    std::vector<std::string> reports_;
+    Fort* player_ = nullptr;
+    const FortUnit* first_ = nullptr;
+    bool held_[256] = {};
+    float caughtSoFar_[3] = {};
+    std::vector<std::pair<uint32_t, bool>> pendingKeys_;
+    uint32_t ms_ = 0;
+};
+std::vector<demo::DemoFile>* DemoSkirmishEconomy::files_ = nullptr;
+
+TEST_F(DemoSkirmishEconomy, AGathererBuildsTheMissileBatteryTheStartingStocksCannotBuy) {
+    const demo::DemoCost cost = demo::DemoUnitCost(demo::kDemoMissileRow);
+    const float costs[3] = {cost.crystal, cost.ore, cost.rock};
+
+    const EconomyOutcome idle = Play(false, 11);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    // The script gave the middle choice's stocks, and they fall short of
+    // the battery in every resource.
+    const demo::DemoCost start = demo::DemoStartingStocks(1);
+    EXPECT_FLOAT_EQ(idle.stocksAtStart[0], start.crystal);
+    EXPECT_FLOAT_EQ(idle.stocksAtStart[1], start.ore);
+    EXPECT_FLOAT_EQ(idle.stocksAtStart[2], start.rock);
+    EXPECT_FALSE(idle.batteryBuilt) << "built from the starting stocks";
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_LT(idle.stocksBeforeBuild[r], costs[r]) << "resource " << r;
+        EXPECT_EQ(idle.stocksAfterBuild[r], idle.stocksBeforeBuild[r]) << "nothing was paid";
+        EXPECT_EQ(idle.gathered[r], 0) << "nothing was caught";
+    }
+
+    const EconomyOutcome gatherer = Play(true, 11);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    EXPECT_TRUE(gatherer.reachedEveryHill);
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(testing::Message() << "resource " << r);
+        // The hills gave enough to cover the battery.
+        EXPECT_GE(gatherer.caught[r], costs[r] - gatherer.stocksAtStart[r]);
+        EXPECT_GE(gatherer.stocksBeforeBuild[r], costs[r]);
+        // The score counts the catch, no more.
+        EXPECT_NEAR(float(gatherer.gathered[r]), gatherer.caught[r], 1.0f);
+    }
+    EXPECT_TRUE(gatherer.batteryBuilt);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_NEAR(gatherer.stocksBeforeBuild[r] - gatherer.stocksAfterBuild[r], costs[r], 0.01f) << r;
+}
+
+// A hex built beside the fortress's edge and taken down again (DESTROY
+// LAND: its cost comes back) four times: the stocks end where they began,
+// and the gathered figures stay at nothing. Then the ore hill on the way:
+// what the deck catches is counted.
+TEST_F(DemoSkirmishEconomy, TheGatheredFiguresCountWhatTheDeckCaughtNotRefunds) {
+    StartSkirmish(5);
+    ASSERT_NE(player_, nullptr);
+    Wait(110);
+    // The build view (B), where a hex taken down gives its cost back.
+    Press(kEconomyBKey);
+    ASSERT_NE(CurrentPlayerView->viewMode, 0) << "B opened the build view";
+    float before[3];
+    for (int r = 0; r < 3; ++r) before[r] = FortResource(player_, r);
+    int built = 0;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        SetBuilderCommand(player_, kEconomyEdgeCell, kBuilderBuildNormal);
+        Wait(40);
+        built += player_->IsHexPresent(kEconomyEdgeCell) ? 1 : 0;
+        SetBuilderCommand(player_, kEconomyEdgeCell, kBuilderCrater);
+        Wait(40);
+        EXPECT_FALSE(player_->IsHexPresent(kEconomyEdgeCell)) << "cycle " << cycle;
+    }
+    EXPECT_EQ(built, 4);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_NEAR(FortResource(player_, r), before[r], 0.01f) << "the cost came back, resource " << r;
+        EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyGatheredField[r]), 0) << "resource " << r;
+    }
+    Press(kEconomyBKey);
+    ASSERT_EQ(CurrentPlayerView->viewMode, 0) << "B closed the build view";
+    const demo::DemoDepositPlace& hill = Hill("ORE1");
+    ASSERT_TRUE(FlyTo(hill.x, hill.z, 20.0f));
+    const float ore = player_->ore;
+    Wait(kEconomyHoverFrames);
+    const float caught = player_->ore - ore;
+    EXPECT_GT(caught, 100.0f);
+    EXPECT_NEAR(float(ScoreScreen::PlayerStat(Score, 0, kEconomyGatheredField[1])), caught, 1.0f);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyGatheredField[0]), 0);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyGatheredField[2]), 0);
+    EndSkirmish();
+}
+
+// Space fires the selected battery once it is charged: five missiles, the
+// player's shots counted; pressed again at once, nothing (the volley spent
+// the charge). Flown within reach of the nearest enemy, the missiles of
+// the next volley fall on that fortress.
+TEST_F(DemoSkirmishEconomy, SpaceFiresTheSelectedMissileBatteryAndItsMissilesFallOnTheNearestEnemy) {
+    StartSkirmish(3);
+    ASSERT_NE(player_, nullptr);
+    Wait(110);
+    FortUnit* battery = Battery();
+    ASSERT_NE(battery, nullptr) << "the skirmish fortress carries a missile battery";
+    ASSERT_TRUE(WaitForCharge(1500)) << "its generator charges it";
+    // Not selected: Space fires nothing.
+    Press(kEconomySpaceKey);
+    EXPECT_EQ(Missiles(), 0);
+    Press(kEconomyAKey, /*ctrl=*/true);
+    ASSERT_NE(battery->selection & (kUnitSelected | kUnitHovered), 0u) << "Ctrl+A selected the battery";
+    const int32_t shots = ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField);
+    Press(kEconomySpaceKey);
+    EXPECT_EQ(Missiles(), 5) << "a volley of five";
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), shots + 5);
+    EXPECT_LT(battery->energyLevel, battery->energyCapacity) << "the volley spent the charge";
+    Wait(400);
+    const int32_t afterFirst = ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField);
+    Press(kEconomySpaceKey);
+    Press(kEconomySpaceKey);
+    EXPECT_LE(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), afterFirst + 5) << "one volley a charge";
+
+    // Within reach of the nearest enemy: the volley falls on it.
+    Fort* enemy = NearestEnemy();
+    ASSERT_NE(enemy, nullptr);
+    for (int leg = 0; leg < 6 && enemy && std::hypot(enemy->x - player_->x, enemy->z - player_->z) > 220.0f; ++leg) {
+        const float dx = enemy->x - player_->x, dz = enemy->z - player_->z, d = std::hypot(dx, dz);
+        FlyTo(enemy->x - dx / d * 180.0f, enemy->z - dz / d * 180.0f, 40.0f);
+        enemy = NearestEnemy();
+    }
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_LT(std::hypot(enemy->x - player_->x, enemy->z - player_->z), demo::kDemoMissileReach - 60.0f);
+    ASSERT_TRUE(WaitForCharge(1500));
+    std::vector<Seen> inFlight;
+    FallenSince(inFlight);
+    Press(kEconomySpaceKey);
+    int onEnemy = 0, fallen = 0;
+    for (int f = 0; f < 600 && !GameOver; ++f) {
+        Frame();
+        for (const Seen& s : FallenSince(inFlight)) {
+            ++fallen;
+            for (Fort* g = TheFortList.first; g; g = g->next)
+                if (g != player_ && std::hypot(s.x - g->x, s.z - g->z) < g->boundingRadius + 3.0f) ++onEnemy;
+        }
+        if (fallen >= 5) break;
+    }
+    EXPECT_EQ(fallen, 5);
+    EXPECT_GE(onEnemy, 3) << "the missiles fell on an enemy fortress";
+    EndSkirmish();
+}
+
+// The computers' AI gives its guns their targets by the game's target
+// scoring, preferring attack units: every computer gun that has a target
+// aims at a gun or missile battery of an enemy fortress, not at the unit
+// that comes first in the enemy's design (every skirmish design carries
+// its drill first).
+TEST_F(DemoSkirmishEconomy, TheComputersGunsTakeAnEnemysAttackUnitsForTargets) {
+    StartSkirmish(8);
+    ASSERT_NE(player_, nullptr);
+    int looked = 0, aimed = 0;
+    for (int look = 0; look < 20; ++look) {
+        Wait(25);
+        for (Fort* f = TheFortList.first; f; f = f->next) {
+            if (f == player_) continue;
+            for (int i = 0; i < FortUnitCount(f); ++i) {
+                const FortUnit* gun = FortUnitAt(f, i);
+                if (!gun || !gun->type || gun->type->weaponProjType == 0 || demo::IsDemoMissileRow(gun->typeIndex))
+                    continue;
+                const FortUnit* target = static_cast<const FortUnit*>(gun->targetList[0]);
+                ++looked;
+                if (!target || !target->type) continue;
+                ++aimed;
+                EXPECT_NE(target->fort, f) << f->name << "'s gun aims at its own fortress";
+                EXPECT_EQ(target->type->category & 7, 1) << f->name << "'s gun aims at " << UnitTypeName(*target->type, 0);
+            }
+        }
+    }
+    EXPECT_GT(looked, 0);
+    EXPECT_GT(aimed, looked / 2) << "the computers give their guns targets";
+    EndSkirmish();
+}
+
+// The computers gather too: the player stays at its start, and within the
+// game's first three minutes each computer's fortress has flown to a hill
+// of its own part of the valley and its drill has caught from it (the
+// rises of its stocks; nothing refunds a computer's units meanwhile, as
+// none is lost so early).
+TEST_F(DemoSkirmishEconomy, TheComputersGatherFromTheHillsOfTheirPartOfTheValley) {
+    StartSkirmish(9);
+    ASSERT_NE(player_, nullptr);
+    std::vector<Fort*> computers;
+    for (Fort* f = TheFortList.first; f; f = f->next)
+        if (f != player_) computers.push_back(f);
+    ASSERT_EQ(computers.size(), 3u);
+    std::vector<float> caught(computers.size(), 0.0f);
+    std::vector<int> units(computers.size(), 0);
+    for (size_t c = 0; c < computers.size(); ++c) units[c] = FortUnitCount(computers[c]);
+    constexpr int kThreeMinutes = 3 * 60 * 1000 / 32;
+    for (int f = 0; f < kThreeMinutes && !GameOver; ++f) {
+        std::vector<float> before(computers.size(), 0.0f);
+        for (size_t c = 0; c < computers.size(); ++c)
+            for (int r = 0; r < 3; ++r) before[c] += FortResource(computers[c], r) * (r == 0 ? 4.0f : r == 2 ? 9.0f : 1.0f);
+        Frame();
+        for (size_t c = 0; c < computers.size(); ++c) {
+            float after = 0.0f;
+            for (int r = 0; r < 3; ++r) after += FortResource(computers[c], r) * (r == 0 ? 4.0f : r == 2 ? 9.0f : 1.0f);
+            caught[c] += std::max(0.0f, after - before[c]);
+        }
+    }
+    for (size_t c = 0; c < computers.size(); ++c) {
+        SCOPED_TRACE(computers[c]->name);
+        EXPECT_GE(FortUnitCount(computers[c]), units[c]) << "a unit lost: its refund would count as caught";
+        // Worth more than a hundred ore: a drill that worked a while.
+        EXPECT_GT(caught[c], 100.0f);
+    }
+    EndSkirmish();
+}
+
+// ACTIVATE: the battery's row clicked in the selection tree, the
+// information panel's button reads ACTIVATE once the battery is charged,
+// and a click on it fires the volley.
+TEST_F(DemoSkirmishEconomy, ActivateFiresTheMissileBatteryWhoseRowIsClicked) {
+    StartSkirmish(4);
+    ASSERT_NE(player_, nullptr);
+    Wait(110);
+    FortUnit* battery = Battery();
+    ASSERT_NE(battery, nullptr);
+    ASSERT_NE(battery->treeNode, nullptr) << "the battery has its row in the tree";
+    ASSERT_TRUE(WaitForCharge(1500));
+    uint8_t press[kTreeEventSize] = {};
+    WriteTreeEvent(kTreeEventPress, 0, 0, press);
+    battery->treeNode->OnInput(0, press);
+    // The frame's tree pass: the selection, the command mask, the buttons.
+    RefreshTreeSelection(true);
+    InfoButtonItem* activate = nullptr;
+    if (MenuTreeItem* buttons = MenuTreeRoots[kInfoButtonRoot])
+        for (MenuTreeItem* b = buttons->firstChild; b; b = b->next)
+            if (static_cast<InfoButtonItem*>(b)->index == 2) activate = static_cast<InfoButtonItem*>(b);
+    ASSERT_NE(activate, nullptr);
+    ASSERT_NE(activate->flags & kTreeEnabled, 0u) << "the button is shown with the battery's row selected";
+    EXPECT_STREQ(activate->CurrentLabel(), "ACTIVATE");
+    ASSERT_NE(activate->flags & kTreeAltLabel, 0u) << "a charged battery can be activated";
+    const int32_t shots = ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField);
+    activate->OnInput(0, press);
+    Frame();
+    EXPECT_EQ(Missiles(), 5);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), shots + 5);
+    EndSkirmish();
+}
+
+}  // namespace
+}  // namespace velmora
