@@ -28,9 +28,11 @@ using namespace test;
 // The skirmish's fortresses, one for every slot, each found by the set-up
 // in the first valley's folder: against the computer the player's and the
 // three computers'; in a network game each of the four players'.
-constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for",
-                                                         "skirmish_green.for"};
-constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "RED", "BLUE", "GREEN"};
+// Each named by the colour the set-up shows for its slot's team (red, green,
+// blue, yellow by slot): the player's own is the home fortress.
+constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_green.for", "skirmish_blue.for",
+                                                         "skirmish_yellow.for"};
+constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "GREEN", "BLUE", "YELLOW"};
 
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
