@@ -111,8 +111,11 @@ void CareerGameTest::SetUp() {
     SetGuiScreenReader(nullptr);
     // The interface's layout of the screen, as the front end leaves it.
     SelectGuiLayout(640);
-
-    FrontEndEnabled = 1;
+    // The program runs with its front end; the shell's teardown before
+    // every game has cleared this visit's flag, as it has when the map
+    // starts a career mission after the first.
+    ProgramFrontEnd = 1;
+    FrontEndEnabled = 0;
 }
 
 void CareerGameTest::TearDown() {
@@ -123,7 +126,7 @@ void CareerGameTest::TearDown() {
     display_.reset();
     GameOver = 0;
     GameKind = 0;
-    FrontEndEnabled = 0;
+    FrontEndEnabled = 1;
     CurrentMission = kNoMission;
     SessionTest::TearDown();
 }
