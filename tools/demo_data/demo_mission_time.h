@@ -1,6 +1,6 @@
 // The mission time of the score: a mission script notes the game time when
 // its game starts and, before it ends, books the time since then in the
-// player's statistics (the score screen's "Mission Time" row shows only
+// player's statistics (the score screen's "MissionTime" row shows only
 // what a script booked).
 #pragma once
 

@@ -41,7 +41,7 @@ void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
     // their order: the goals differ from mission to mission (the career's
     // ask for ore, units, a depot kept, a time held), and the goals page and
     // the map word each; the score names them by their place.
-    fill(kScoreTexts, {"VICTORY", "DEFEAT", "Mission Time", "Team", "Resources Gathered", "Rock", "Ore", "Crystal",
+    fill(kScoreTexts, {"VICTORY", "DEFEAT", "MissionTime", "Team", "Resources Gathered", "Rock", "Ore", "Crystal",
                        "Units Lost", "Forts Lost", "Enemy Units Killed", "Enemy Forts Killed", "-", "-",
                        "First Goal", "Second Goal", "Third Goal", "-", "DONE", "NOT DONE"});
     fill(kTeamNames, {"TEAM A", "TEAM B", "TEAM C", "TEAM D"});
