@@ -84,7 +84,10 @@ std::vector<std::vector<uint8_t>> CareerPagePrograms(int mission) {
     }
     const CareerMission& m = CareerMissionOf(mission);
     test::PageProgram orders, goals, fortress;
-    orders.Picture(test::kCareerPictureA, 80, 100)
+    // The picture at the text's left edge: the text flows round it, and a
+    // gap between the two would take a short word of the second line
+    // ("OF" alone left of the picture).
+    orders.Picture(test::kCareerPictureA, kPageLeft, 100)
         .Text(kPageLeft, kPageTop, kPageWidth, kPageHeight,
               "ORDERS FOR MISSION " + std::to_string(mission) + ": " + m.title + ". " + m.briefing);
     if (mission == kNarratedMission) orders.Narration("brief" + std::to_string(mission) + ".wav");
