@@ -13,6 +13,7 @@
 #include "fort/fort.h"
 #include "frontend/builder/builder_menu_link.h"
 #include "frontend/front_end_state.h"
+#include "game/game_session_state.h"
 #include "frontend/game_screens.h"
 #include "frontend/settings.h"
 #include "game/fort_materials.h"
@@ -92,6 +93,18 @@ void ChooseWorldAndMission() {
     CurrentWorld = row.world;
     MissionScriptNumber = row.scriptNumber;
     WorldFogMode = (row.fog & 0xff) ? 1 : 2;
+}
+
+// In a career mission (not the training) the player's fortress takes the
+// mission's career value as its tech level, and designs are checked at
+// it: the units a mission offers grow with the career. Every other game
+// (and the fortress builder) keeps the levels its designs carry.
+void ChooseCareerTechLevel(int builderMode) {
+    MissionTableRow row;
+    const bool career =
+        !builderMode && GameKind == 1 && !TrainingGameFlag && GetMissionTableRow(CurrentMission, &row);
+    TheGameSessionState.giveStartTechLevel = career ? 1 : 0;
+    TheGameSessionState.startTechLevel = career ? row.careerValue : 1.0f;
 }
 
 void TakePixelFormat(const SessionDisplay& display) {
@@ -200,6 +213,7 @@ int StartGameSession(int builderMode) {
     SceneFrameCount = 0;
     ClockResyncFlag = 1;
     if (!builderMode) ChooseWorldAndMission();
+    ChooseCareerTechLevel(builderMode);
     SetGamePalette();
     const SessionDisplay display = ReadSessionDisplay();
     if (builderMode) ShowLoadingScreen(MissionLoadId(15, MissionScriptNumber, 0, display.deviceFlag));

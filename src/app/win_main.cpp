@@ -281,6 +281,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     App.fullScreen = 1;
     App.introVideos = 1;
     FrontEndEnabled = 1;
+    ProgramFrontEnd = 1;
     App.requestedWidth = 640;
     App.requestedHeight = 480;
     App.requestedBitsPerPixel = 16;

@@ -93,7 +93,10 @@ void SetText(uint8_t* at, int size, const char* text) {
 }  // namespace
 
 ScoreScreen::ScoreScreen() {
-    if (!FrontEndEnabled || GameKind != 1) return;
+    // The program's front end, not this visit's: the shell's teardown
+    // clears FrontEndEnabled before every game, so a career's second
+    // mission found it clear and carried no fortress.
+    if (!ProgramFrontEnd || GameKind != 1) return;
     // The career carries its fortress from mission to mission through two
     // files, used in turn.
     const char* path = "";

@@ -25,6 +25,7 @@ uint32_t DepartedPlayers[kMaxDepartedPlayers] = {};
 int32_t DepartedPlayerCount = 0;
 uint8_t ShowStartMenu = 1;
 uint8_t FrontEndEnabled = 1;
+uint32_t ProgramFrontEnd = 1;
 uint8_t BuilderFlag = 0;
 std::string SaveGameDir;
 std::string CustomFortsDir;
@@ -41,6 +42,7 @@ void ResetAppState() {
     DepartedPlayerCount = 0;
     ShowStartMenu = 1;
     FrontEndEnabled = 1;
+    ProgramFrontEnd = 1;
     BuilderFlag = 0;
     SaveGameDir.clear();
     CustomFortsDir.clear();

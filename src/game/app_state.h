@@ -75,6 +75,10 @@ extern uint8_t ShowStartMenu;
 // Set at start-up when the front end is to run; cleared by the shell's
 // teardown.
 extern uint8_t FrontEndEnabled;
+// 1 when the program runs with its front end (0 when a game was started
+// directly): set once at start-up, unlike FrontEndEnabled, which every
+// visit's teardown clears.
+extern uint32_t ProgramFrontEnd;
 
 // The folders of saved games and custom fortresses and the working folder,
 // each ending in a separator.

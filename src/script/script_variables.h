@@ -31,6 +31,10 @@ inline constexpr uint16_t kVariableIdEnd = 0x131;  // ids from here have no targ
 inline constexpr uint16_t kMissionGoal1Variable = 0x111;  // goals 2, 3 follow
 inline constexpr uint16_t kMissionTimeTakenVariable = 0x115;
 inline constexpr uint16_t kMissionWonVariable = 0x117;
+// What the player's fortress caught so far (kFieldOre; crystal and rock
+// follow): a script reads its gathering goals here, never a rise of the
+// stocks, which refunds and salvage make too.
+inline constexpr uint16_t kGatheredOreVariable = 0x10e;
 
 float GetScriptVariable(ScriptVM* vm, uint16_t id);
 void SetScriptVariable(ScriptVM* vm, uint16_t id, float value);

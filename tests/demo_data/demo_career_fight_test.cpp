@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "demo_career.h"
+#include "demo_career_script.h"
 #include "demo_data_set.h"
 #include "fort/fort.h"
 #include "fort/for_each_fort_unit.h"
@@ -240,7 +241,7 @@ class DemoCareerFightAimed : public DemoCareerFight, public ::testing::WithParam
 TEST_P(DemoCareerFightAimed, TheKeepersGunsGivenTheirTargetsShootTheRaiderDownInTime) {
     const FightOutcome o = Play(true, kWholeMission, GetParam().seed, GetParam().aimFrame);
     ASSERT_TRUE(o.over) << "the mission ended";
-    EXPECT_TRUE(Told(o, "THE RAIDER IS DOWN"));
+    EXPECT_TRUE(Told(o, demo::kCareerWonWords));
     EXPECT_EQ(o.won, 1) << "the mission won";
     EXPECT_GT(o.shots, 0);
     EXPECT_GT(o.hits, 0);
@@ -272,7 +273,7 @@ TEST_F(DemoCareerFight, IdleGunsLoseTheKeeperToTheRaidersGun) {
     EXPECT_EQ(o.won, 0);
     EXPECT_EQ(o.shots, 0) << "the player's guns never fired";
     EXPECT_GT(o.lost, 0) << "the raider's gun took the keeper's units";
-    EXPECT_TRUE(Told(o, "YOUR FORTRESS IS LOST") || Told(o, "TIME IS UP"));
+    EXPECT_TRUE(Told(o, demo::kCareerFortressLostWords) || Told(o, demo::kCareerTimeUpWords));
 }
 
 bool HasUnit(const Fort* fort, const FortUnit* unit) {

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "demo_career.h"
+#include "demo_career_script.h"
+#include "demo_career_table.h"
+#include "demo_training.h"
 #include "demo_mission_goals.h"
 #include "demo_data_set.h"
 #include "fort/fort.h"
@@ -219,8 +222,8 @@ TEST_F(DemoMissionGoalsPage, TheMissionsLessonsAndGoalsAreOnTheMessagePage) {
         bool training;
         std::string text;
     } cases[] = {
-        {"training", true, demo::TrainingLessons()},
-        {"career", false, demo::CareerBriefing()},
+        {"training", true, demo::TrainingLessonPage(0)},
+        {"career", false, demo::CareerMessageWords(demo::CareerMissionOf(demo::kDemoCareerMission))},
     };
     auto runTicks = [](int ticks) {
         for (int t = 0; t < ticks && !GameOver; ++t) {
@@ -265,14 +268,14 @@ TEST_F(DemoMissionGoalsPage, TheMissionsLessonsAndGoalsAreOnTheMessagePage) {
         if (f->team != 0) UnlinkFort(f);  // the raider shot down
         f = next;
     }
-    for (int t = 0; t < 400 && !GameOver && textNow() != "THE RAIDER IS DOWN"; ++t) runTicks(1);
-    EXPECT_EQ(textNow(), "THE RAIDER IS DOWN");
+    for (int t = 0; t < 400 && !GameOver && textNow() != demo::kCareerWonWords; ++t) runTicks(1);
+    EXPECT_EQ(textNow(), demo::kCareerWonWords);
     for (int i = 0; i < 2; ++i) Frame();
     const std::vector<uint16_t> outcome = PanelNow();
     EXPECT_GE(DifferingBands(briefing, outcome), 1) << "the outcome drawn over the briefing";
     runTicks(20);
     EXPECT_EQ(GameOver, 0) << "the outcome is on screen a while before the mission ends";
-    EXPECT_EQ(textNow(), "THE RAIDER IS DOWN");
+    EXPECT_EQ(textNow(), demo::kCareerWonWords);
     runTicks(400);
     EXPECT_EQ(GameOver, 1);
 }
@@ -316,7 +319,7 @@ TEST_F(DemoMissionGoalsPage, TheCareerMissionIsWonWhenTheRaiderIsDown) {
     for (int g = 0; g < 3; ++g) EXPECT_NE(ScoreScreen::PlayerStat(Score, player, 13 + g), 0) << "goal " << g;
     EXPECT_EQ(ScoreScreen::PlayerStat(Score, player, 16), 1) << "the mission won";
     bool told = false;
-    for (const auto& line : MissionMachine->messageLines) told |= std::string(line) == "THE RAIDER IS DOWN";
+    for (const auto& line : MissionMachine->messageLines) told |= std::string(line) == demo::kCareerWonWords;
     EXPECT_TRUE(told);
 }
 

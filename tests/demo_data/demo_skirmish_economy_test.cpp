@@ -121,8 +121,8 @@ protected:
         for (const demo::DemoFile& f : *files_) {
             folder_.Dir().Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
             // The set-up's copies of the slots' fortresses.
-            const char* const names[4] = {"/skirmish_home.for", "/skirmish_red.for", "/skirmish_blue.for",
-                                          "/skirmish_green.for"};
+            const char* const names[4] = {"/skirmish_home.for", "/skirmish_green.for", "/skirmish_blue.for",
+                                          "/skirmish_yellow.for"};
             for (int slot = 0; slot < 4; ++slot) {
                 const std::string name = names[slot];
                 if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {

@@ -2,10 +2,12 @@
 // design and saving a fortress.
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "fort/fort.h"
 #include "fort/fort_file.h"
@@ -413,6 +415,84 @@ TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     EXPECT_STREQ(copy->name, "Golden");
     EXPECT_FLOAT_EQ(copy->mass, 10.0f + 7.0f + 2.0f);
     std::remove(GameFileSystem()->ResolvePath(".\\forts\\general\\golden.for").c_str());
+}
+
+// Hexes lost to an attack are damage, not design: a fortress saved after a
+// fight (the career carries the player's from mission to mission) writes
+// them as the hexes they were, fortified or not, and reads back as built,
+// passing the design check unchanged. Written with the holes, a design the
+// check changed came back as its command unit alone.
+TEST(FortFile, HexesLostInAFightAreSavedAsBuilt) {
+    FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"  o o o", " o o o #", "o o o o o", " o o o #", "  o o o"}, 14, 14);
+    ASSERT_NE(fort, nullptr);
+    // A level that builds the small unit (tech level 2).
+    fort->techLevel = 3.0f;
+    auto* command = new FortUnit;
+    ASSERT_EQ(BuildFortUnit(command, fort, fort, &kCoreHex, 0, UnitTypeAt(test::kTestUnitCommand8), 1, nullptr), 1);
+    FortFileImage built;
+    ASSERT_TRUE(SaveFortFile(fort, ".\\built.for"));
+    FileSystem* files = GameFileSystem();
+    auto read = [files](const char* path, FortFileImage* image) {
+        GameFile* file = files->OpenFile(path, "rb", __FILE__, __LINE__);
+        const bool ok = file && ReadFortFile(image, file);
+        if (file) files->CloseFile(&file);
+        return ok;
+    };
+    ASSERT_TRUE(read(".\\built.for", &built));
+    // An edge hex and a fortified one shot away, and an edge hex the
+    // player removes: cells of the rim, away from the core.
+    std::vector<HexPos> rim[2];
+    for (uint32_t x = 0; x < 32; ++x)
+        for (uint32_t y = 0; y < 32; ++y) {
+            const HexPos pos{x, y};
+            const HexCell cell = fort->Cell(pos);
+            if (!(cell & kHexPresent) || pos.IsCore() || std::bitset<6>(fort->neighbourMask[pos.Index()] & 63).count() > 3)
+                continue;
+            rim[(cell & kHexFortified) ? 1 : 0].push_back(pos);
+        }
+    ASSERT_GE(rim[0].size(), 2u);
+    ASSERT_GE(rim[1].size(), 1u);
+    const HexPos plain = rim[0][0], fortified = rim[1][0];
+    for (const HexPos pos : {plain, fortified}) {
+        fort->CraterFortHex(pos, 1, 0, 1, 0, 0, 0);
+        ASSERT_FALSE(fort->Cell(pos) & kHexPresent) << "the hex is lost";
+        ASSERT_TRUE(fort->Cell(pos) & kHexLost);
+    }
+    ASSERT_TRUE(SaveFortFile(fort, ".\\fought.for"));
+    FortFileImage fought;
+    ASSERT_TRUE(read(".\\fought.for", &fought));
+    EXPECT_TRUE(fought.grid[plain.Index()] & kHexPresent);
+    EXPECT_FALSE(fought.grid[plain.Index()] & kHexFortified);
+    EXPECT_TRUE(fought.grid[fortified.Index()] & kHexPresent);
+    EXPECT_TRUE(fought.grid[fortified.Index()] & kHexFortified);
+    EXPECT_EQ(CountCells(fought.grid, kHexPresent), CountCells(built.grid, kHexPresent));
+    EXPECT_EQ(CountCells(fought.grid, kHexFortified), CountCells(built.grid, kHexFortified));
+    EXPECT_EQ(CheckFortDesign(&fought, 1, 0, 0), 0) << "read back as built";
+    // A unit shot down (its fortress orders it rebuilt): written standing
+    // where it stood, on its cells.
+    const HexPos unitAt = rim[0][1];
+    auto* small = new FortUnit;
+    ASSERT_EQ(BuildFortUnit(small, fort, fort, &unitAt, 0, UnitTypeAt(test::kTestUnitSmall), 1, nullptr), 1);
+    small->RequestRemoval(1, 1, 1);
+    DestroyFortUnit(small);
+    ASSERT_EQ(fort->units->count, 1) << "the command unit alone";
+    ASSERT_EQ(fort->buildOrderCount, 1) << "the lost unit's rebuild order";
+    ASSERT_TRUE(SaveFortFile(fort, ".\\fought.for"));
+    ASSERT_TRUE(read(".\\fought.for", &fought));
+    bool standing = false;
+    for (const FortFileUnit& u : fought.units)
+        standing |= u.typeIndex == test::kTestUnitSmall && u.x == unitAt.x && u.y == unitAt.y;
+    EXPECT_TRUE(standing);
+    EXPECT_TRUE(fought.grid[unitAt.Index()] & kHexPresent);
+    EXPECT_EQ(CheckFortDesign(&fought, 1, 0, 0), 0) << "read back as built";
+    // A hex the player removed (not an attack) is gone from the design.
+    const HexPos removed = rim[0].back();
+    fort->CraterFortHex(removed, 0, 0, 0, 0, 0, 0);
+    ASSERT_FALSE(fort->Cell(removed) & kHexPresent);
+    ASSERT_TRUE(SaveFortFile(fort, ".\\fought.for"));
+    ASSERT_TRUE(read(".\\fought.for", &fought));
+    EXPECT_FALSE(fought.grid[removed.Index()] & kHexPresent);
 }
 
 TEST(FortFile, AFailedSaveLeavesTheOldFile) {

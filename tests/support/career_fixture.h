@@ -220,7 +220,8 @@ inline std::vector<uint8_t> CartBlock(bool captioned = false) {
 
 // MapHi16.blk: 1 backdrop, 5 goals plate, 3 and 7 the buttons, 11 and 9
 // the scroll arrows, valley pictures 13 (valley 0), 21 (valley 5) and 19
-// (valley 10 and every number outside the table). captioned (the demo
+// (valley 10 and every number outside the table), and in the captioned
+// look one for every valley. captioned (the demo
 // set's look): the backdrop in 16-bit colour carries button 1 with its
 // word, the buttons' pictures are them lit, and the scroll arrows
 // are buttons of the scroll areas' size (27 pixels at 640 x 480) with an
@@ -260,9 +261,13 @@ inline std::vector<uint8_t> MapBlock(bool captioned = false) {
     b.Placed(7, kOwners + 2, kMapButton2.left, kMapButton2.top, 198, 36, bits, palette);
     b.Placed(9, kOwners + 3, 0, 0, arrow, arrow, bits, palette);
     b.Placed(11, kOwners + 4, 0, 0, arrow, arrow, bits, palette);
-    b.Image(13, 258, 258, 16, valley(1));
-    b.Image(19, 258, 258, 16, valley(4));
-    b.Image(21, 258, 258, 16, valley(-3));
+    // The valleys' pictures by label (valley 0 -> 13, 5 -> 21, 10 and
+    // every number outside the table -> 19); the demo set's look has one
+    // for every valley a mission plays in.
+    const int valleySeeds[12][2] = {{13, 1}, {15, 2}, {17, 6}, {19, 4}, {21, -3}, {23, 5},
+                                    {25, -1}, {27, 3}, {29, -5}, {31, 7}, {33, -2}, {35, 8}};
+    for (const auto& [label, seed] : valleySeeds)
+        if (captioned || label == 13 || label == 19 || label == 21) b.Image(label, 258, 258, 16, valley(seed));
     b.PadTo(kOwners);
     if (captioned) {
         b.Image(kOwners + 0, 198, 36, 16, PixelBytes16(CareerButton(kMapButton1, kMapButtonCaptions[0], true)));

@@ -196,12 +196,6 @@ const char* DemoUnitDescription(int row) {
     return "TAKES HITS FOR THE UNITS BEHIND IT";
 }
 
-std::string DemoLibraryDescription(int kind) {
-    if (kind == kDemoMissileModelKind) return DemoUnitDescription(kDemoMissileRow);
-    if (kind == kDemoDrillRow) return DemoUnitDescription(kDemoDrillRow);
-    return "A unit of kind " + std::to_string(kind) + ".";
-}
-
 void SetDemoArms(test::GameDataWriter& data) {
     for (int row = 0; row < data.unitCount; ++row) {
         // Every damage kind hits in full.

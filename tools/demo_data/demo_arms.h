@@ -66,9 +66,6 @@ uint8_t DemoUnitCategory(int row);
 // line that says what it does.
 std::string DemoUnitName(int row);
 const char* DemoUnitDescription(int row);
-// The unit library's description of a unit kind (a row's model kind):
-// the line of the row of that kind that says what it does.
-std::string DemoLibraryDescription(int kind);
 
 // Sets the guns, the generators, the drive engine, the repair aid, the
 // missile battery, the command links and the armour of every unit, the

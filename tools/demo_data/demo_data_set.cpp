@@ -4,8 +4,12 @@
 #include "demo_fort_tuning.h"
 #include "demo_gathering.h"
 #include "demo_career.h"
+#include "demo_career_pages.h"
+#include "demo_career_table.h"
 #include "demo_deposits.h"
 #include "demo_economy.h"
+#include "demo_training.h"
+#include "demo_unit_texts.h"
 #include "demo_game_menu.h"
 #include "demo_skirmish.h"
 #include "demo_sounds.h"
@@ -87,7 +91,7 @@ void Collect(const fs::path& root, std::map<std::string, std::vector<uint8_t>>& 
 }
 
 // The string lists: page 0 holds the front end's lists (tooltips, the
-// start menu's rows), page 2 the career missions' texts, page 4 the unit
+// start menu's rows), page 2 the missions' texts, page 4 the unit
 // library's description of each unit kind; the career records come first
 // in the table.
 std::vector<uint8_t> DemoScrub() {
@@ -102,19 +106,18 @@ std::vector<uint8_t> DemoScrub() {
     for (std::vector<std::string>& list : lists)
         if (list.empty()) list = {"-"};
     test::ScrubWriter scrub;
-    for (int m = 0; m < 4; ++m) scrub.AddFrontRecord(test::CareerMissionRecord(m));
+    // A career record for every row of the mission table (row 0, the
+    // skirmish, says the career does not reach it).
+    for (int m = 0; m <= kCareerMissionCount; ++m) scrub.AddFrontRecord(CareerPagesRecord(m));
     scrub.AddPage(test::StringListPage(lists));
     scrub.AddPage(test::StringListPage({{"-"}}));
-    // The set-up shows the description after a mission's goals (the
-    // skirmish is the first mission of the table, and its in-game map
-    // names it as the set-up's list does).
-    scrub.AddPage(test::CareerTextPage("FOUR FORTRESSES MEET IN THE VALLEY: YOURS AND THREE COMPUTERS'. THE LAST TEAM FLYING WINS.",
-                                       {kMissionGoalTexts[0], kMissionGoalTexts[1], kMissionGoalTexts[2]},
-                                       kSkirmishTitle));
+    // The mission texts: the skirmish's (the first mission of the table,
+    // and its in-game map names it as the set-up's list does; the set-up
+    // shows the description after its goals), then the career's.
+    scrub.AddPage(CareerTextPage(kSkirmishTitle, kSkirmishDescription,
+                                 {kMissionGoalTexts[0], kMissionGoalTexts[1], kMissionGoalTexts[2]}));
     scrub.AddPage(test::StringListPage({{"-"}}));
-    std::vector<std::string> descriptions;
-    for (int kind = 0; kind < 126; ++kind) descriptions.push_back(DemoLibraryDescription(kind));
-    scrub.AddPage(test::StringListPage({descriptions}));
+    scrub.AddPage(test::StringListPage({DemoLibraryDescriptions()}));
     return scrub.Bytes();
 }
 
@@ -170,21 +173,6 @@ constexpr int kOfferedUnits = 30;
 constexpr float kHiddenTechLevel = 11.0f;
 constexpr float kDemoCommandRange = 20.0f;
 
-// The offered rows a fortress must rise above tech level 1 to build (a
-// type is built by a fortress whose level exceeds the type's); the others
-// stand at 0. None of them is carried by a design of the set.
-struct DemoTechRow {
-    int row;
-    float techLevel;
-};
-constexpr DemoTechRow kDemoTechRows[] = {{21, 2.0f}, {22, 3.0f}, {23, 5.0f}, {29, 7.0f}};
-
-float OfferedTechLevel(int row) {
-    for (const DemoTechRow& t : kDemoTechRows)
-        if (t.row == row) return t.techLevel;
-    return 0.0f;
-}
-
 std::vector<uint8_t> DemoGameData() {
     namespace g = test::gamedata;
     test::GameDataWriter data;
@@ -195,7 +183,7 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitU32(row, g::kUnitName2, data.AddString("UNIT" + number));
         const bool command = row >= kCommandTypeFirst && row <= kCommandTypeLast;
         const bool offered = row < kOfferedUnits && !command;
-        data.SetUnitF32(row, g::kUnitTech, offered ? OfferedTechLevel(row) : kHiddenTechLevel);
+        data.SetUnitF32(row, g::kUnitTech, offered ? CareerRowTechLevel(row) : kHiddenTechLevel);
         data.SetUnitU8(row, g::kUnitBuildable, offered ? 1 : 0);
         const DemoCost cost = DemoUnitCost(row);
         data.SetUnitF32(row, g::kUnitCostCrystal, cost.crystal);

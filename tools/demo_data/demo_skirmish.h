@@ -13,6 +13,10 @@ namespace velmora::demo {
 inline constexpr int kSkirmishMission = 0;
 // Its name in the set-up's list and its title on the in-game map.
 inline constexpr const char* kSkirmishTitle = "SKIRMISH";
+// What the set-up and the map say of it.
+inline constexpr const char* kSkirmishDescription =
+    "YOUR FORTRESS AND THREE COMPUTERS' MEET IN THE VALLEY. THE COMPUTERS START TOGETHER ON THE FAR SIDE AND FIGHT "
+    "ONE ANOTHER AS WELL AS YOU. THE LAST TEAM FLYING WINS; THE GAME ENDS AFTER TWENTY MINUTES.";
 
 // The skirmish's time limit in milliseconds of game time.
 inline constexpr float kSkirmishTimeLimitMs = 20.0f * 60.0f * 1000.0f;

@@ -37,12 +37,13 @@ void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
     };
     // The score screen's label column is as wide as the widest of entries
     // 2..15: they are the labels it draws, so that none is cut off by the
-    // first player's column. Entries 14..16 name the goals every mission
-    // of the set has (destroy every enemy fortress, keep your own, both in
-    // time), in the table's own words.
+    // first player's column. Entries 14..16 label the mission's goals in
+    // their order: the goals differ from mission to mission (the career's
+    // ask for ore, units, a depot kept, a time held), and the goals page and
+    // the map word each; the score names them by their place.
     fill(kScoreTexts, {"VICTORY", "DEFEAT", "MissionTime", "Team", "Resources Gathered", "Rock", "Ore", "Crystal",
                        "Units Lost", "Forts Lost", "Enemy Units Killed", "Enemy Forts Killed", "-", "-",
-                       "Enemy Forts Down", "Fortress Kept", "Won In Time", "-", "DONE", "NOT DONE"});
+                       "First Goal", "Second Goal", "Third Goal", "-", "DONE", "NOT DONE"});
     fill(kTeamNames, {"TEAM A", "TEAM B", "TEAM C", "TEAM D"});
     std::vector<std::string> valleys;
     for (uint32_t v = 0; v < uint32_t(kValleyCount); ++v) valleys.push_back(ValleyName(v));

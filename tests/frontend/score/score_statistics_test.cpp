@@ -158,6 +158,21 @@ TEST(ScoreStatisticsTest, ACareerGameCarriesItsFortressThroughTwoFiles) {
         EXPECT_STREQ(reinterpret_cast<char*>(s.records[0] + kScorePlayerTextOffset[1]), c.path) << c.mission;
         EXPECT_STREQ(reinterpret_cast<char*>(s.records[0] + kScorePlayerTextOffset[2]), c.next) << c.mission;
     }
+    // After the first game the shell's teardown has cleared FrontEndEnabled;
+    // the program still runs with its front end: the next mission's score
+    // (made by the map before the next teardown) still carries the paths.
+    FrontEndEnabled = 0;
+    CurrentMission = 2;
+    ScoreScreen second;
+    EXPECT_STREQ(reinterpret_cast<char*>(second.records[0] + kScorePlayerTextOffset[1]), "savegame\\crv0001.a");
+    EXPECT_STREQ(reinterpret_cast<char*>(second.records[0] + kScorePlayerTextOffset[2]), "savegame\\crv0002.a");
+    // A game started directly, without the front end: no career files.
+    ProgramFrontEnd = 0;
+    ScoreScreen direct;
+    EXPECT_EQ(direct.records[0][kScorePlayerTextOffset[1]], 0);
+    EXPECT_EQ(direct.records[0][kScorePlayerTextOffset[2]], 0);
+    ProgramFrontEnd = 1;
+    FrontEndEnabled = 1;
     GameKind = 2;
     ScoreScreen setup;
     EXPECT_EQ(setup.records[0][kScorePlayerTextOffset[2]], 0);

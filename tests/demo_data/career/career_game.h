@@ -1,0 +1,71 @@
+// The demo set's career and training played headless: the set's files in
+// a data folder, the game started by the game session's own start (the
+// mission table's world and script, the career's fortress files and tech
+// level), the frames of the simulation on a manual clock from a fixed seed,
+// and a player's hands (career_pilot.h) doing what the mission asks: the
+// jewel on every cannon, the building list where a goal asks for units,
+// the drill over an ore hill where it asks for ore, and flying to the
+// enemies.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "career/career_pilot.h"
+#include "demo_data_set.h"
+#include "game/session_fixture.h"
+#include "game/texture_display.h"
+
+namespace velmora::test {
+
+// What a mission came to.
+struct PlayedMission {
+    int mission = 0;
+    bool started = false;
+    bool over = false;       // the script ended the game
+    bool won = false;        // the player's "mission won"
+    int goalsDone = 0;       // goal fields set in the player's record
+    int goals = 0;
+    uint32_t missionMs = 0;  // the mission time the script booked
+    int frames = 0;
+    bool carried = false;    // the mission before left its file for the fortress
+    bool carriedIn = false;  // and the fortress came in from it
+    int unitsAtStart = 0;
+    std::vector<std::string> lines;  // what the game said over the view
+    std::string Describe() const;
+};
+
+// Headless there is no 3D device to load the unit models into, and a unit
+// whose model is missing is not built: every model slot gets an empty
+// model before a game starts (the game's end frees them).
+void GiveUnitsEmptyModels();
+
+class CareerGameTest : public SessionTest {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Plays career mission `mission` as a player plays it, from the
+    // career's state as it stands (the fortress files of the missions won
+    // before), for at most `minutes` of game time.
+    PlayedMission PlayMission(int mission, int minutes);
+
+    // One frame: the keys' snapshot, 32 ms, the simulation.
+    void Frame();
+
+    CareerPilot pilot_;
+
+private:
+    // The display framework on the software device: the world's models
+    // (the ore hills among them, whose shapes make them deposits) load
+    // into its buffers.
+    std::unique_ptr<TestTextureDisplay> display_;
+    static std::vector<demo::DemoFile>* files_;
+};
+
+}  // namespace velmora::test

@@ -1,0 +1,66 @@
+// A player's hands, headless, for the games the career and the training
+// tests play: the arrow keys through the keyboard's hook (the fortress
+// turns, flies on, slows down), the tree's rows and jewels pressed as a
+// click presses them, B through the hook and a click on a free hex of the
+// fortress in build mode, the pointer held on an enemy fortress. Each call
+// acts for one frame; the frame itself is the caller's.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+struct Fort;
+}
+
+namespace velmora::test {
+
+class CareerPilot {
+public:
+    CareerPilot();
+    ~CareerPilot();
+
+    // Steers the followed fortress towards (x, z), stopping `standoff`
+    // short of it: the turn keys while it is off the bearing, the forward
+    // key while it is far, the back key to slow down near.
+    void FlyTowards(const Fort& fort, float x, float z, float standoff);
+    // Lets every key go.
+    void LetGo();
+
+    // Gives every cannon of the fortress without it the red jewel (AUTO
+    // TARGET ATTACK): its row in the tree pressed, then the jewel. The
+    // number of cannons given it now.
+    int JewelEveryGun(Fort& fort);
+
+    // One step of building a unit of build class `buildClass`: B (build
+    // mode), the type's row in the building list, a click on a free hex of
+    // the fortress the view shows valid for it, B again. True once a
+    // placement was ordered.
+    bool BuildUnitOfClass(Fort& fort, int buildClass);
+    // The frame's steps of building taken so far (0 while none is under way).
+    int buildStep = 0;
+    // B when the view is in build mode (the mode ends). True while it was.
+    bool LeaveBuildMode();
+
+    // The pointer: a cannon clicked, then the pointer on the target's
+    // command unit with the left button held while the cannon can fire
+    // there. True while the button is held.
+    bool FireAt(Fort& fort, Fort& target);
+    void ReleaseFire();
+
+    // The keyboard's snapshot of the frame (before the simulation).
+    static void SnapshotKeys();
+
+private:
+    void Hold(uint32_t key, bool down);
+    void Tap(uint32_t key);
+    bool held_[256] = {};
+    uint32_t tapped_ = 0;
+    bool fireHeld_ = false;
+    bool gunClicked_ = false;
+    int32_t at_[2] = {};
+};
+
+// The nearest deposit with something left to the point, and its place.
+bool NearestDeposit(float x, float z, float* depositX, float* depositZ);
+
+}  // namespace velmora::test

@@ -1,0 +1,41 @@
+// The career's fortress designs: the enemies' (a scout up to the warlord),
+// the depot the player guards, and the fortress the player flies: the
+// keeper of the first mission, and for every later mission the fortress a
+// player brings who did what the missions before asked (the keeper with
+// the units their building goals called for). A mission starts the
+// player's fortress from the one carried from the mission before; with
+// none carried (the first mission, or a mission chosen by number) from
+// that design.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "demo_career_table.h"
+#include "support/design_file_writer.h"
+
+namespace velmora::demo {
+
+// The design of an enemy, the depot's, and the player's fortress of a
+// mission when none is carried in.
+test::DesignFileDesc CareerEnemyDesign(CareerDesign design);
+test::DesignFileDesc CareerDepotDesign();
+test::DesignFileDesc CareerPlayerDesign(int mission);
+
+// The names the scripts load them by (the file names without ".for").
+std::string CareerEnemyDesignFile(CareerDesign design);
+inline constexpr const char* kCareerDepotDesignFile = "career_depot";
+std::string CareerPlayerDesignFile(int mission);
+
+// The player's fortress: its name and the number of units of a build
+// class it carries into a mission (when none is carried in).
+inline constexpr const char* kCareerPlayerFortName = "KEEPER";
+int CareerPlayerUnitsOfClass(int mission, int buildClass);
+
+// Adds every design to the set, in the folder every valley searches
+// after its own.
+void AddCareerDesigns(std::map<std::string, std::vector<uint8_t>>& files);
+
+}  // namespace velmora::demo

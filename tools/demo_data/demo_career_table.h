@@ -1,0 +1,95 @@
+// The demo career: one row per mission, 1 to 24, from which one generator
+// makes each mission's script, layers, designs, pages and texts. A row says
+// what the mission asks (its goals), whom it sends (the enemies, when they
+// come and where from, a fortress on the player's side to guard), how long
+// it lasts, which film follows its win and what its briefing says. The
+// world, the script number, the unit availability and the number of goals
+// of each mission are the game's mission table's; the table's check holds
+// every row to them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::demo {
+
+inline constexpr int kCareerMissionCount = 24;
+
+// What a goal asks of the player.
+enum class CareerGoalKind : uint8_t {
+    kDestroyEnemies,  // every enemy fortress of the mission down
+    kKeepFortress,    // the player's fortress still flying at the end
+    kGatherOre,       // `amount` ore gathered (the drill over an ore hill)
+    kBuildUnits,      // `amount` units of build class `unitClass` on the fortress
+    kGuardAlly,       // the fortress on the player's side still flying
+    kWinInTime,       // every other goal done within the time limit
+    kHoldOut,         // the fortress still flying when the time limit runs out
+};
+
+struct CareerGoal {
+    CareerGoalKind kind = CareerGoalKind::kKeepFortress;
+    int amount = 0;
+    int unitClass = 0;
+};
+
+// The enemies' designs, weakest first.
+enum class CareerDesign : uint8_t { kScout, kRaider, kHunter, kWarden, kBattleship, kWarlord };
+inline constexpr int kCareerDesignCount = 6;
+
+// An enemy: its design, the place it starts from (an index into the
+// career's enemy places) and when it comes (seconds after the start; 0:
+// there from the start).
+struct CareerEnemy {
+    CareerDesign design = CareerDesign::kScout;
+    int place = 0;
+    int arrivesAfterSeconds = 0;
+};
+
+inline constexpr int kCareerMostEnemies = 6;
+// The places the enemies start from, round the far side of the valley.
+inline constexpr int kCareerEnemyPlaces = 6;
+
+struct CareerMission {
+    int mission = 0;
+    std::string title;
+    // What the briefing tells: the mission as it is played. The pages and
+    // the map's text are made from it, with the goals and the enemies.
+    std::string briefing;
+    std::vector<CareerGoal> goals;
+    std::vector<CareerEnemy> enemies;
+    bool ally = false;         // a depot on the player's side to guard
+    int timeLimitMinutes = 0;  // 0: none
+    // The film shown after the mission is won (in full screen), empty for
+    // none: the front end's career films, by mission.
+    std::string movie;
+};
+
+// The career's rows, missions 1..24 in order.
+const std::vector<CareerMission>& CareerMissions();
+const CareerMission& CareerMissionOf(int mission);
+
+// What a row's words and numbers come to.
+std::string CareerGoalWords(const CareerGoal& goal, const CareerMission& row);
+std::string CareerDesignName(CareerDesign design);
+// How the enemies are named in the briefing: "A RAIDER", "TWO HUNTERS AND
+// A WARDEN".
+std::string CareerEnemyWords(const CareerMission& row);
+// The unit availability of a mission (the mission table's career value):
+// a unit type a fortress builds in it has a tech level below it.
+float CareerUnitAvailability(int mission);
+// The tech level of each offered unit row of the demo set: the career
+// offers more kinds as it goes on, mission by mission.
+float CareerRowTechLevel(int row);
+
+// Every fault of the rows against the rules: the mission table's world,
+// script number and goal count; goals a mission can be won by (a goal of
+// each kind at most once, a time limit for the goals that need one, an
+// enemy to destroy, an ore goal a deposit can give); enemies at places of
+// their own, arriving within the time; a film where the front end plays
+// one; words the pages can draw (no word longer than a line takes). Empty
+// when every row obeys.
+std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& rows);
+
+}  // namespace velmora::demo
