@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "fort/fort.h"
@@ -472,10 +473,10 @@ TEST(FortFile, HexesLostInAFightAreSavedAsBuilt) {
     // A unit shot down (its fortress orders it rebuilt): written standing
     // where it stood, on its cells.
     const HexPos unitAt = rim[0][1];
-    auto* small = new FortUnit;
-    ASSERT_EQ(BuildFortUnit(small, fort, fort, &unitAt, 0, UnitTypeAt(test::kTestUnitSmall), 1, nullptr), 1);
+    auto small = std::make_unique<FortUnit>();
+    ASSERT_EQ(BuildFortUnit(small.get(), fort, fort, &unitAt, 0, UnitTypeAt(test::kTestUnitSmall), 1, nullptr), 1);
     small->RequestRemoval(1, 1, 1);
-    DestroyFortUnit(small);
+    DestroyFortUnit(small.get());
     ASSERT_EQ(fort->units->count, 1) << "the command unit alone";
     ASSERT_EQ(fort->buildOrderCount, 1) << "the lost unit's rebuild order";
     ASSERT_TRUE(SaveFortFile(fort, ".\\fought.for"));
