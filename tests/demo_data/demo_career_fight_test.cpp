@@ -494,16 +494,18 @@ TEST_F(DemoCareerFight, CtrlASelectsTheKeepersUnitsAndAJewelGivesTheGunsTheirTar
     EXPECT_EQ(jewels(), "oo*oooooo");
 }
 
-// The pointer alone brings the raider down: the keeper's gun clicked, the
-// pointer held on the raider's command tower with the button down, and no
-// jewel (the gun seeks nothing by itself). The raider comes within reach
-// and holds its place there, and the shells strike the tower where the
-// pointer is until it falls, and the raider with it, while the keeper's
-// gun still stands. Before, the shells were led by the raider's commanded
-// speed, which swings back and forth while it holds its place, and
-// scattered as a gun's left to itself: one in eight struck the tower, the
-// rest bare hexes around it, and the raider's gun took the keeper's first
-// (the tower at 300 of its 400).
+// The pointer alone brings the raider down: Ctrl+A selects the keeper's
+// units, both its guns with them, the pointer is held on the raider's
+// command tower with the button down, and no jewel is pressed (the guns
+// seek nothing by themselves). The raider comes within reach and holds its
+// place there, and the shells of both guns strike the tower where the
+// pointer is until it falls, and the raider with it, while a gun of the
+// keeper still stands to fire them. The raider's guns take the keeper's
+// guns first, so one gun alone does not outlast them. Before, the shells
+// were led by the raider's commanded speed, which swings back and forth
+// while it holds its place, and scattered as a gun's left to itself: one
+// in eight struck the tower, the rest bare hexes around it, and the
+// raider's guns took the keeper's before the tower fell.
 class DemoCareerPointerFight : public DemoCareerFight, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(DemoCareerPointerFight, ThePointerHeldOnTheRaidersTowerBringsTheRaiderDown) {
@@ -516,13 +518,30 @@ TEST_P(DemoCareerPointerFight, ThePointerHeldOnTheRaidersTowerBringsTheRaiderDow
     ASSERT_NE(raider, nullptr);
     PlayerHand hand;
     for (int i = 0; i < 10; ++i) hand.Frame();
-    FortUnit* gun = FirstGun(keeper);
-    ASSERT_NE(gun, nullptr);
-    hand.PointAt(keeper, gun);
-    ASSERT_EQ(TheViewInput.code, kContextOwnUnit) << "the pointer is on the gun";
-    hand.Click();
-    ASSERT_TRUE(gun->selection & kUnitSelected) << "the click selected the gun";
-    ASSERT_EQ(gun->targetSearchMode, 0u) << "no jewel: the gun seeks nothing by itself";
+    // Ctrl held, A pressed, as the keyboard's hook takes them; let go in
+    // the next frame.
+    hand.Frame([] {
+        KeyboardHookProc(0, 17, 0);
+        KeyboardHookProc(0, 'A', 0);
+    });
+    hand.Frame([] {
+        KeyboardHookProc(0, 'A', 0x80000000u);
+        KeyboardHookProc(0, 17, 0x80000000u);
+    });
+    std::vector<FortUnit*> guns;
+    for (int i = 0; i < FortUnitCount(keeper); ++i)
+        if (FortUnit* u = FortUnitAt(keeper, i); u && u->type && u->type->weaponProjType != 0) {
+            ASSERT_TRUE(u->selection & kUnitSelected) << "Ctrl+A selected the gun of row " << u->typeIndex;
+            ASSERT_EQ(u->targetSearchMode, 0u) << "no jewel: the gun seeks nothing by itself";
+            guns.push_back(u);
+        }
+    ASSERT_EQ(guns.size(), 2u) << "the keeper's two guns";
+    auto standing = [&] {
+        std::vector<FortUnit*> out;
+        for (FortUnit* g : guns)
+            if (HasUnit(keeper, g)) out.push_back(g);
+        return out;
+    };
     const FortUnit* tower = raider->commandUnit;
     ASSERT_NE(tower, nullptr);
     const int p = Score->localPlayer;
@@ -534,15 +553,20 @@ TEST_P(DemoCareerPointerFight, ThePointerHeldOnTheRaidersTowerBringsTheRaiderDow
         if (raiderDown) break;
         towerHitPoints = tower->hitPoints;
         if (!hand.HoldOn(raider, raider->commandUnit)) continue;
-        ASSERT_TRUE(HasUnit(keeper, gun)) << "the keeper's gun was shot down after " << frames
-                                          << " frames; the raider's tower at " << towerHitPoints << ", shots "
-                                          << ScoreScreen::PlayerStat(Score, p, kShots) << ", hits "
-                                          << ScoreScreen::PlayerStat(Score, p, kHits);
+        ASSERT_FALSE(standing().empty()) << "the keeper's guns were shot down after " << frames
+                                         << " frames; the raider's tower at " << towerHitPoints << ", shots "
+                                         << ScoreScreen::PlayerStat(Score, p, kShots) << ", hits "
+                                         << ScoreScreen::PlayerStat(Score, p, kHits);
     }
     EXPECT_TRUE(hand.pressed) << "the pointer showed the armed crosshair";
-    EXPECT_TRUE(raiderDown) << "after " << frames << " frames";
-    EXPECT_EQ(gun->targetSearchMode, 0u) << "the gun was aimed by the pointer only";
-    EXPECT_TRUE(PlayerAimedShot(*gun)) << "its last shot was the pointer's";
+    EXPECT_TRUE(raiderDown) << "after " << frames << " frames; the raider's tower at " << towerHitPoints;
+    EXPECT_LT(frames, kWholeMission) << "before the time limit";
+    bool pointerShot = false;
+    for (FortUnit* g : standing()) {
+        EXPECT_EQ(g->targetSearchMode, 0u) << "the gun was aimed by the pointer only";
+        if (PlayerAimedShot(*g)) pointerShot = true;
+    }
+    EXPECT_TRUE(pointerShot) << "the last shot of a standing gun was the pointer's";
     // Most shells struck the tower: at 20 a shell its 400 hit points take 20.
     EXPECT_LE(ScoreScreen::PlayerStat(Score, p, kShots), 40);
 }
