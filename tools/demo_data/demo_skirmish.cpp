@@ -133,7 +133,7 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
-    if (battery) d.units.push_back({0, 18, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
+    if (battery) d.units.push_back({0, 14, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
     return WriteDesignFile(d);
 }
 
