@@ -284,12 +284,16 @@ std::vector<uint8_t> SkirmishScript(bool network) {
 // not spent and hovers over it while its drill works (in the opening only
 // the hills of its own part of the valley, within kAiOwnPart of where it
 // started: the others' are theirs to work; with none left it goes back to
-// where it started); a well-stocked one after the
-// opening hunts the nearest enemy, or with none in sight makes for the
-// middle of the valley, where the others come too. It builds whatever its
+// where it started); after the opening, a well-stocked one, one with no
+// hill left to work, and every one once kAiGatherUntilMs has passed hunt
+// the nearest enemy, or with none in sight make for the middle of the
+// valley, where the others come too (so a game whose players sit still
+// still comes to its end: a computer spends what it catches on units, and
+// a poor one would otherwise gather for ever). It builds whatever its
 // fortress can afford.
 constexpr float kAiGatherBelow = 6000.0f;
-constexpr float kAiOpeningMs = 5.0f * 60.0f * 1000.0f;
+constexpr float kAiOpeningMs = 3.0f * 60.0f * 1000.0f;
+constexpr float kAiGatherUntilMs = 3.5f * 60.0f * 1000.0f;
 constexpr float kAiOwnPart = 900.0f;
 constexpr float kAiFightWithin = 350.0f;
 // A deposit worn below a tenth is spent.
@@ -391,6 +395,8 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("set_i8", {Var(kAiOpening), I8(1)});
     a.Emit("if_nonzero", {Var(kAiOpening)});
     a.Emit("jump", {Code("gather")});
+    a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kAiGatherUntilMs)});
+    a.Emit("jump", {Code("hunt")});
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiWorth), F32(kAiGatherBelow)});
     a.Emit("jump", {Code("hunt")});
     a.Label("gather");
