@@ -84,7 +84,7 @@ constexpr float kEconomyPi = 3.14159265f;
 constexpr int kEconomyGatheredField[3] = {11, 10, 12};
 // A cell of the player's fortress where a missile battery fits (its three
 // cells free), and an empty cell beside the fortress's edge for a hex.
-const HexPos kEconomyBatteryCell{14, 19};
+const HexPos kEconomyBatteryCell{18, 19};
 const HexPos kEconomyEdgeCell{21, 16};
 // The player's shots (statistics field 8).
 constexpr int kEconomyShotsField = 8;
