@@ -18,15 +18,27 @@ namespace {
 
 bool Finite(float v) { return std::isfinite(v); }
 
+// Whole cells inside an extent, floor(extent / cell). The count of samples
+// and the margin that centres them both come from this one figure: worked
+// out separately (a float quotient such as 1.68 / 0.14 rounds up to 12 where
+// the exact one is just below it) they disagree, and the grid gets a
+// negative margin, samples shifted by half a cell, and a header its own
+// reader refuses, so its cache file is rebuilt at every load.
+double WholeCells(float extent, float cell) { return std::floor(double(extent) / double(cell)); }
+
 // Cells along one axis: floor(extent / cell) + 1, or 0 when that is not a
 // sound number.
 int64_t CellsAlong(float extent, float cell) {
-    const double n = std::floor(double(extent) / double(cell)) + 1.0;
+    const double n = WholeCells(extent, cell) + 1.0;
     if (!(n >= 1.0) || n > double(kMaxHeightGridSamples)) return 0;
     return int64_t(n);
 }
 
-float MarginAlong(float extent, float cell) { return (extent - std::floor(extent / cell) * cell) / 2.0f; }
+// Half of what the whole cells leave of the extent. In double the product
+// of the count and the cell is exact, so the rest is never below 0.
+float MarginAlong(float extent, float cell) {
+    return float((double(extent) - WholeCells(extent, cell) * double(cell)) / 2.0);
+}
 
 // Writes n 4-byte fields as n elements; 1 when all went.
 int WriteFields(GameFile& stream, const std::vector<uint8_t>& bytes) {
@@ -311,7 +323,11 @@ int HeightGrid::ReadCommonHeader(GameFile& stream, uint32_t bytes, float* scale,
     if (c < 1 || rw < 1 || int64_t(c) != CellsAlong(hi.x - lo.x, cell) || int64_t(rw) != CellsAlong(hi.z - lo.z, cell))
         return 0;
     if (int64_t(c) * int64_t(rw) > kMaxHeightGridSamples) return 0;
+    // The margins centre the samples in the bounds. A file whose margins do
+    // not (written before the count and the margin came from one figure, or
+    // made by hand) would place every sample off by up to half a cell.
     if (mx < 0.0f || mx > cell || mz < 0.0f || mz > cell) return 0;
+    if (!Near(mx, MarginAlong(hi.x - lo.x, cell)) || !Near(mz, MarginAlong(hi.z - lo.z, cell))) return 0;
     if ((p != 0 && p != 1) || s < 0.0f) return 0;
     minCorner = lo;
     maxCorner = hi;

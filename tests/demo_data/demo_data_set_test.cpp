@@ -5,6 +5,7 @@
 // brought up to date.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -354,6 +355,45 @@ TEST_F(DemoDataSetTest, EveryModelLoads) {
     EXPECT_GT(models, 20);
     const std::string lines = ReadText(log);
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
+}
+
+// A converted model finds each material in a file of the material's name
+// in its folder, and the file system matches names without regard to case:
+// two materials of one folder whose names differ only in case would share
+// the file the first conversion wrote, and the other model would wear the
+// first one's colours from the second start on. Every model read again
+// from its converted files opens each material under the exact name of a
+// file its folder holds.
+TEST_F(DemoDataSetTest, EveryConvertedModelReadsItsOwnMaterials) {
+    test::TestModelFolder display;
+    ASSERT_TRUE(display.Ready());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    const std::vector<demo::DemoFile> files = demo::ComposeDemoFiles();
+    auto readAll = [&] {
+        for (const demo::DemoFile& f : files) {
+            if (!EndsWith(f.member, ".unt") && !EndsWith(f.member, ".UNT")) continue;
+            SCOPED_TRACE(f.path);
+            const ModelKind kind = f.path.find("models/units/") == 0 ? kModelKindUF : kModelKindMF;
+            EXPECT_NE(ReadModelFile(f.member.c_str(), kind, KindOptions(kind)), nullptr);
+        }
+    };
+    readAll();  // converts what an earlier test has not
+    const fs::path log = fs::path(dir_->Path()) / "materials.log";
+    SetRunLogPath(log.string());
+    readAll();
+    SetRunLogPath("");
+    std::istringstream lines(ReadText(log));
+    int materials = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("open\trb\t", 0) != 0) continue;
+        std::string name = line.substr(8, line.find('\t', 8) - 8);
+        if (!EndsWith(name, ".mat")) continue;
+        ++materials;
+        if (name.rfind(".\\", 0) == 0) name.erase(0, 2);
+        std::replace(name.begin(), name.end(), '\\', '/');
+        EXPECT_TRUE(fs::is_regular_file(fs::path(folder_) / name)) << line;
+    }
+    EXPECT_GT(materials, 10);
 }
 
 // The world's models keep their look through the editor's (and the

@@ -13,10 +13,13 @@ HeightGridHeaderSpec ConsistentHeightGridHeader(float minX, float minZ, float ma
     s.halfCell = cell * 0.5f;
     s.minusHalfCell = -s.halfCell;
     const float ex = maxX - minX, ez = maxZ - minZ;
-    s.marginX = (ex - std::floor(ex / cell) * cell) / 2.0f;
-    s.marginZ = (ez - std::floor(ez / cell) * cell) / 2.0f;
-    s.columns = int32_t(std::floor(double(ex) / double(cell)) + 1.0);
-    s.rows = int32_t(std::floor(double(ez) / double(cell)) + 1.0);
+    // One count of whole cells per axis gives both the samples and the
+    // margin that centres them.
+    const double wholeX = std::floor(double(ex) / double(cell)), wholeZ = std::floor(double(ez) / double(cell));
+    s.marginX = float((double(ex) - wholeX * double(cell)) / 2.0);
+    s.marginZ = float((double(ez) - wholeZ * double(cell)) / 2.0);
+    s.columns = int32_t(wholeX + 1.0);
+    s.rows = int32_t(wholeZ + 1.0);
     return s;
 }
 

@@ -101,6 +101,7 @@ TEST_F(HeightGridFileTest, HeadersThatDescribeNoSoundGridAreRefused) {
         {"negative scale", [](HeightGridHeaderSpec& s) { s.scale = -1; }},
         {"scale not finite", [nan](HeightGridHeaderSpec& s) { s.scale = nan; }},
         {"margin beyond a cell", [](HeightGridHeaderSpec& s) { s.marginX = 3; }},
+        {"margin not centring the samples", [](HeightGridHeaderSpec& s) { s.marginZ = 0.25f; }},
     };
     for (const Case& c : cases) {
         HeightGridHeaderSpec s = ConsistentHeightGridHeader(0, 0, 9, 11, 1);
@@ -114,6 +115,60 @@ TEST_F(HeightGridFileTest, HeadersThatDescribeNoSoundGridAreRefused) {
     // A huge but consistent header is refused before any allocation.
     HeightGridHeaderSpec huge = ConsistentHeightGridHeader(0, 0, 100000, 100000, 1);
     EXPECT_EQ(LoadBytes(HeightGridRecordWriter().Prefix(2).Header(huge).Bytes()), nullptr);
+}
+
+// A grid whose extent is a whole number of cells only in float arithmetic:
+// 1.68 / 0.14 rounds up to 12 in float, though the exact quotient of the
+// two floats is just below it (11 whole cells, 12 samples). Such a grid is
+// written to its cache file and must be read back, not refused and built
+// again at every load.
+TEST_F(HeightGridFileTest, AGridWhoseExtentIsAWholeNumberOfCellsOnlyInFloatIsReadBack) {
+    const float extent = 0.84f - -0.84f, cell = 0.14f;
+    ASSERT_EQ(extent / cell, 12.0f);
+    ASSERT_LT(double(extent) / double(cell), 12.0);
+    PackedHeightGrid g(-0.84f, -0.14f, 0.84f, 0.64f, cell);
+    ASSERT_EQ(g.columns, 12);
+    FillRamp(g);
+    g.Pack();
+    size_t bytes = 0;
+    const std::unique_ptr<HeightGrid> loaded = SaveAndLoad(g, &bytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->marginX, g.marginX);
+    EXPECT_EQ(loaded->sampleBox.minX, g.sampleBox.minX);
+    for (int32_t r = 0; r < g.rows; ++r)
+        for (int32_t c = 0; c < g.columns; ++c) EXPECT_EQ(loaded->GetSample(c, r), g.GetSample(c, r));
+}
+
+// Over extents of 1 to 300 cells, each worked out in float (where many
+// round to a whole number of cells or just miss it): the samples sit
+// centred in the bounds, half a cell or less from each edge, the last one
+// at the sample box's far corner, and the header is one the reader takes.
+TEST_F(HeightGridFileTest, SamplesAreCentredWhateverTheFloatQuotientRoundsTo) {
+    int refused = 0, offCentre = 0;
+    for (const float cell : {0.14f, 0.1f, 0.3f, 1.0f / 3.0f, 0.7f, 6.0f, 2.5f}) {
+        for (int k = 1; k <= 300; ++k) {
+            const float minX = -0.5f * float(k) * cell, maxX = 0.5f * float(k) * cell;
+            HeightGrid g(minX, 0.0f, maxX, cell, cell);
+            ASSERT_TRUE(g.Valid()) << cell << " x " << k;
+            const float rest = (maxX - minX) - float(g.columns - 1) * cell;
+            const bool centred = g.marginX >= 0.0f && g.marginX <= 0.5f * cell + 1e-5f &&
+                                 std::fabs(2.0f * g.marginX - rest) <= 1e-4f * std::max(1.0f, maxX - minX) &&
+                                 std::fabs(g.sampleBox.minX + float(g.columns - 1) * cell - g.sampleBox.maxX) <=
+                                     1e-4f * std::max(1.0f, maxX - minX);
+            if (!centred) {
+                ++offCentre;
+                ADD_FAILURE() << "cell " << cell << ", " << k << " cells: " << g.columns << " columns, margin "
+                              << g.marginX << ", rest " << rest;
+            }
+            HeightGridHeaderSpec s = ConsistentHeightGridHeader(minX, 0.0f, maxX, cell, cell);
+            EXPECT_EQ(s.marginX, g.marginX) << cell << " x " << k;
+            EXPECT_EQ(s.columns, g.columns) << cell << " x " << k;
+            const std::vector<float> samples(size_t(g.columns) * size_t(g.rows), 1.0f);
+            if (!LoadBytes(HeightGridRecordWriter().Prefix(2).Header(s).FloatSamples(samples).Bytes())) ++refused;
+        }
+    }
+    EXPECT_EQ(offCentre, 0);
+    EXPECT_EQ(refused, 0);
 }
 
 TEST(HeightGrid, BadConstructionMakesNoGrid) {

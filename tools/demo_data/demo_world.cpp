@@ -240,6 +240,9 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     files[models + "/dground.UNT"] = GroundModel();
     // Flat colours by meaning: grey-brown rock, blue-grey stone, pale blue
     // wind, light grey fog, magenta markers; each deposit its resource's.
+    // Each material's name is its own in the folder, case aside: a model's
+    // converted files find its materials by file name, and the rock
+    // deposit's is "Rock", so the mountains' is "crag".
     DemoShape peak, tower, wind, fog, marker;
     AddCone(peak, 0, 0, 1.0f, 1.4f, 5);
     AddBlock(tower, -0.4f, 0, -0.4f, 0.4f, 2.5f, 0.4f);
@@ -250,7 +253,7 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     AddCone(marker, 0, 0, 0.5f, 0.1f, 4);
     const float rock[3] = {0.55f, 0.5f, 0.45f}, stone[3] = {0.45f, 0.5f, 0.7f},
                 air[3] = {0.6f, 0.9f, 0.95f}, haze[3] = {0.85f, 0.85f, 0.85f}, mark[3] = {0.9f, 0.2f, 0.8f};
-    files[models + "/peak.UNT"] = WorldObjectModel("rock", rock, Scaled(peak, kPeakSize));
+    files[models + "/peak.UNT"] = WorldObjectModel("crag", rock, Scaled(peak, kPeakSize));
     for (const DemoDepositKind& k : DemoDepositKinds())
         files[models + "/" + k.modelFile + ".UNT"] =
             ShadedWorldObjectModel(k.typeName, k.colour, StandingOnThirdAxis(ShadeMapped(DepositShape(k.resource))));

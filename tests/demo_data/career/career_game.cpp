@@ -137,11 +137,7 @@ void CareerGameTest::Frame() {
     SimulationFrame(0);
 }
 
-PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
-    PlayedMission out;
-    out.mission = mission;
-    const demo::CareerMission& row = demo::CareerMissionOf(mission);
-    out.goals = int(row.goals.size());
+bool CareerGameTest::StartMission(int mission, bool* carried) {
     // What the career pages' PLAY GAME and the map's button do: a career
     // mission, a fresh score whose first record alone is a player.
     GameKind = 1;
@@ -155,15 +151,24 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
     }
     const std::string carriedFile =
         reinterpret_cast<const char*>(Score->records[0] + kScorePlayerTextOffset[1]);
+    *carried = false;
     if (!carriedFile.empty()) {
         GameFile* file = GameFileSystem()->OpenFile(carriedFile.c_str(), "rb", __FILE__, __LINE__);
-        out.carried = file != nullptr;
+        *carried = file != nullptr;
         if (file) GameFileSystem()->CloseFile(&file);
     }
     GiveUnitsEmptyModels();
     GameSrand(uint32_t(mission) * 7919u + 17u);
     GameOver = 0;
-    out.started = StartGameSession(0) == 1;
+    return StartGameSession(0) == 1;
+}
+
+PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
+    PlayedMission out;
+    out.mission = mission;
+    const demo::CareerMission& row = demo::CareerMissionOf(mission);
+    out.goals = int(row.goals.size());
+    out.started = StartMission(mission, &out.carried);
     if (!out.started) return out;
     TheGameClock.Reset();
     const int frames = minutes * 60 * 1000 / 32;

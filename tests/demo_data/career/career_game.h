@@ -50,6 +50,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Starts career mission `mission` as the career's pages do (a fresh
+    // score, the mission's seed); `carried` says whether the mission before
+    // left its file for the fortress. True when the game started.
+    bool StartMission(int mission, bool* carried);
     // Plays career mission `mission` as a player plays it, from the
     // career's state as it stands (the fortress files of the missions won
     // before), for at most `minutes` of game time.
