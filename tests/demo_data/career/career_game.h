@@ -34,6 +34,9 @@ struct PlayedMission {
     bool carried = false;    // the mission before left its file for the fortress
     bool carriedIn = false;  // and the fortress came in from it
     int unitsAtStart = 0;
+    int batteriesAtStart = 0;  // missile batteries the fortress came with
+    int volleys = 0;           // Space pressed on a charged battery
+    int32_t shots = 0, hits = 0;  // the player's statistics at the end
     std::vector<std::string> lines;  // what the game said over the view
     std::string Describe() const;
 };
@@ -54,6 +57,12 @@ protected:
     // career's state as it stands (the fortress files of the missions won
     // before), for at most `minutes` of game time.
     PlayedMission PlayMission(int mission, int minutes);
+
+    // The two ends of PlayMission for a test that plays a mission its own
+    // way: the career's start of mission `mission` (false when the game did
+    // not start), and what it came to, the game shut down.
+    bool StartMission(int mission, PlayedMission* out);
+    void EndMission(PlayedMission* out);
 
     // One frame: the keys' snapshot, 32 ms, the simulation.
     void Frame();

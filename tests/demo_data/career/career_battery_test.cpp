@@ -1,0 +1,159 @@
+// The missile battery in the career: from the mission that brings it on,
+// the player's fortress starts with one, and Space fires it as it fires
+// the skirmish's (the battery selected by its row in the tree); its
+// missiles' shots and hits are the player's statistics. A fortress carried
+// into that mission without a battery gives way to the mission's own; one
+// that carries a battery comes in as it stands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "career/career_game.h"
+#include "demo_arms.h"
+#include "demo_career_designs.h"
+#include "demo_career_script.h"
+#include "fort/fort.h"
+#include "fort/for_each_fort_unit.h"
+#include "fort/fort_lists.h"
+#include "frontend/score_screen.h"
+#include "game/app_state.h"
+#include "game/player_view.h"
+#include "platform/file/file_system.h"
+#include "script/script_vm.h"
+#include "support/design_file_writer.h"
+#include "unit/fort_unit.h"
+
+namespace velmora::test {
+namespace {
+
+// The player's record: shots, hits.
+constexpr int kBatteryShotsField = 8, kBatteryHitsField = 9;
+// The file the career's eighth mission takes its fortress from (the
+// seventh's win writes it).
+constexpr const char* kEighthMissionsCarriedFile = "savegame\\crv0001.a";
+
+FortUnit* BatteryOf(const Fort& fort) {
+    for (int i = 0; i < FortUnitCount(&fort); ++i)
+        if (FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow) return u;
+    return nullptr;
+}
+
+int BatteriesOf(const Fort& fort) {
+    int n = 0;
+    for (int i = 0; i < FortUnitCount(&fort); ++i)
+        if (const FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow) ++n;
+    return n;
+}
+
+Fort* NearestEnemyOf(const Fort& me) {
+    Fort* nearest = nullptr;
+    float best = 1e9f;
+    for (Fort* f = TheFortList.first; f; f = f->next) {
+        if (f->team == me.team) continue;
+        const float d = std::hypot(f->x - me.x, f->z - me.z);
+        if (d < best) best = d, nearest = f;
+    }
+    return nearest;
+}
+
+int32_t PlayerStat(int field) { return ScoreScreen::PlayerStat(Score, Score->localPlayer, field); }
+
+}  // namespace
+
+class CareerBattery : public CareerGameTest {
+protected:
+    Fort* Me() const { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
+};
+
+// The missions before the battery's bring none; from it on the mission's
+// own fortress (a mission chosen by number) carries one.
+TEST_F(CareerBattery, TheKeeperCarriesTheBatteryFromItsMissionOn) {
+    for (const int mission : {demo::kCareerBatteryMission - 1, demo::kCareerBatteryMission, 20}) {
+        SCOPED_TRACE("mission " + std::to_string(mission));
+        PlayedMission m;
+        ASSERT_TRUE(StartMission(mission, &m));
+        for (int f = 0; f < 10; ++f) Frame();
+        ASSERT_NE(Me(), nullptr);
+        EXPECT_EQ(BatteriesOf(*Me()), mission >= demo::kCareerBatteryMission ? 1 : 0);
+        EndMission(&m);
+    }
+}
+
+// The battery's mission chosen by number: the keeper starts with the
+// battery, its generator charges it, and with the battery's row pressed
+// Space fires five missiles at the hunter that came within reach (the
+// cannons, given no jewel, stay silent): the shots rise by five and the
+// missiles' hits show in the statistics.
+TEST_F(CareerBattery, SpaceFiresTheKeepersBatteryAndItsMissilesHitTheEnemy) {
+    PlayedMission m;
+    ASSERT_TRUE(StartMission(demo::kCareerBatteryMission + 1, &m));
+    for (int f = 0; f < 10; ++f) Frame();
+    Fort* me = Me();
+    ASSERT_NE(me, nullptr);
+    FortUnit* battery = BatteryOf(*me);
+    ASSERT_NE(battery, nullptr) << "the keeper came with its missile battery";
+    // Towards the enemy until it is well within a missile's reach.
+    Fort* enemy = nullptr;
+    int frame = 0;
+    for (; frame < 6000 && !GameOver; ++frame) {
+        enemy = NearestEnemyOf(*me);
+        ASSERT_NE(enemy, nullptr);
+        const bool charged = battery->energyCapacity > 0.0f && battery->energyLevel >= battery->energyCapacity;
+        if (charged && std::hypot(enemy->x - me->x, enemy->z - me->z) < demo::kDemoMissileReach - 80.0f) break;
+        pilot_.FlyTowards(*me, enemy->x, enemy->z, 150.0f);
+        Frame();
+    }
+    ASSERT_LT(frame, 6000) << "the battery was charged with the enemy in reach";
+    pilot_.LetGo();
+    EXPECT_EQ(PlayerStat(kBatteryShotsField), 0) << "no shot before the battery's";
+    const int32_t hitsBefore = PlayerStat(kBatteryHitsField);
+    // The battery's row pressed (a frame), then Space (a frame).
+    EXPECT_EQ(battery->selection & kUnitSelected, 0u);
+    EXPECT_FALSE(pilot_.FireBattery(*me, *battery));
+    Frame();
+    EXPECT_EQ(PlayerStat(kBatteryShotsField), 0) << "pressing the row fires nothing";
+    ASSERT_TRUE(pilot_.FireBattery(*me, *battery));
+    Frame();
+    pilot_.LetGo();
+    EXPECT_NE(battery->selection & kUnitSelected, 0u) << "its row selected the battery";
+    EXPECT_EQ(PlayerStat(kBatteryShotsField), 5) << "a volley of five";
+    EXPECT_LT(battery->energyLevel, battery->energyCapacity) << "the volley spent the charge";
+    for (int f = 0; f < 600 && !GameOver; ++f) Frame();
+    EXPECT_GE(PlayerStat(kBatteryHitsField) - hitsBefore, 3) << "most of the volley fell on the enemy's units";
+    EXPECT_EQ(PlayerStat(kBatteryShotsField), 5) << "nothing else fired";
+    EndMission(&m);
+}
+
+// A fortress carried into the battery's mission: one without a battery
+// (the keeper of the mission before) gives way to the mission's own,
+// which carries one; one with a battery (a player who built it earlier)
+// comes in as it stands.
+TEST_F(CareerBattery, ACarriedKeeperWithoutABatteryGivesWayToTheMissionsOwn) {
+    struct Case {
+        int designOfMission;
+        bool keptAsItStands;
+    };
+    for (const Case c : {Case{demo::kCareerBatteryMission - 1, false}, Case{demo::kCareerBatteryMission + 1, true}}) {
+        SCOPED_TRACE("the keeper of mission " + std::to_string(c.designOfMission));
+        const DesignFileDesc carried = demo::CareerPlayerDesign(c.designOfMission);
+        dir_.Write("SaveGame/crv0001.a", WriteDesignFile(carried));
+        GameFile* file = GameFileSystem()->OpenFile(kEighthMissionsCarriedFile, "rb", __FILE__, __LINE__);
+        ASSERT_NE(file, nullptr);
+        GameFileSystem()->CloseFile(&file);
+        PlayedMission m;
+        ASSERT_TRUE(StartMission(demo::kCareerBatteryMission, &m));
+        EXPECT_TRUE(m.carried);
+        for (int f = 0; f < 10; ++f) Frame();
+        ASSERT_NE(Me(), nullptr);
+        ASSERT_NE(MissionMachine, nullptr);
+        EXPECT_EQ(MissionMachine->variables[size_t(demo::kCareerCarriedIn)], c.keptAsItStands ? 1.0f : 0.0f);
+        EXPECT_EQ(BatteriesOf(*Me()), 1);
+        const size_t units = c.keptAsItStands ? carried.units.size()
+                                              : demo::CareerPlayerDesign(demo::kCareerBatteryMission).units.size();
+        EXPECT_EQ(size_t(FortUnitCount(Me())), units);
+        EndMission(&m);
+    }
+}
+
+}  // namespace velmora::test
