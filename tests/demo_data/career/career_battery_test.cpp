@@ -6,8 +6,11 @@
 // that carries a battery comes in as it stands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "career/career_game.h"
 #include "demo_arms.h"
@@ -18,11 +21,13 @@
 #include "fort/fort_lists.h"
 #include "frontend/score_screen.h"
 #include "game/app_state.h"
+#include "game/proj_type.h"
 #include "game/player_view.h"
 #include "platform/file/file_system.h"
 #include "script/script_vm.h"
 #include "support/design_file_writer.h"
 #include "unit/fort_unit.h"
+#include "unit/moving_object.h"
 
 namespace velmora::test {
 namespace {
@@ -154,6 +159,73 @@ TEST_F(CareerBattery, ACarriedKeeperWithoutABatteryGivesWayToTheMissionsOwn) {
         EXPECT_EQ(size_t(FortUnitCount(Me())), units);
         EndMission(&m);
     }
+}
+
+// The battleship's AI fires its battery only with the keeper within a
+// missile's reach, a volley of five at a time, and again only once the
+// battery is charged anew; the volleys fall on the keeper. (The keeper
+// flies at the battleship; its cannons, given no jewel, stay silent.)
+TEST_F(CareerBattery, TheBattleshipFiresItsBatteryAtTheKeeperInReachOnceACharge) {
+    constexpr int kMission = 20;
+    ASSERT_EQ(demo::CareerMissionOf(kMission).enemies.front().design, demo::CareerDesign::kBattleship);
+    PlayedMission m;
+    ASSERT_TRUE(StartMission(kMission, &m));
+    for (int f = 0; f < 10; ++f) Frame();
+    Fort* me = Me();
+    ASSERT_NE(me, nullptr);
+    Fort* ship = NearestEnemyOf(*me);
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NE(BatteryOf(*ship), nullptr) << "the battleship carries a missile battery";
+    struct Volley {
+        int frame;
+        int missiles;
+        float distance;
+    };
+    std::vector<Volley> volleys;
+    std::vector<const MovingObject*> inFlight;
+    struct Fall {
+        float x, z;
+    };
+    std::vector<Fall> last;
+    int onKeeper = 0, fallen = 0;
+    for (int frame = 0; frame < 4500 && !GameOver && Me() && volleys.size() < 3; ++frame) {
+        pilot_.FlyTowards(*me, ship->x, ship->z, 150.0f);
+        Frame();
+        if (!Me()) break;
+        std::vector<const MovingObject*> now;
+        std::vector<Fall> where;
+        int launched = 0;
+        for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) {
+            if (!o->type || o->type->index != demo::kDemoMissileProjRow || o->firingFort != ship) continue;
+            now.push_back(o);
+            where.push_back({o->position[0], o->position[2]});
+            if (std::find(inFlight.begin(), inFlight.end(), o) == inFlight.end()) ++launched;
+        }
+        // The missiles gone since the last frame fell where they were last.
+        for (size_t i = 0; i < inFlight.size(); ++i)
+            if (std::find(now.begin(), now.end(), inFlight[i]) == now.end()) {
+                ++fallen;
+                if (std::hypot(last[i].x - me->x, last[i].z - me->z) < me->boundingRadius + 3.0f) ++onKeeper;
+            }
+        if (launched > 0) volleys.push_back({frame, launched, std::hypot(ship->x - me->x, ship->z - me->z)});
+        inFlight = now;
+        last = where;
+    }
+    for (const Volley& v : volleys)
+        std::printf("battleship volley at frame %d: %d missiles, the keeper %.0f away\n", v.frame, v.missiles, v.distance);
+    std::printf("%d of %d missiles fell on the keeper\n", onKeeper, fallen);
+    ASSERT_GE(volleys.size(), 2u) << "the battleship fired twice while the keeper was near";
+    for (size_t i = 0; i < volleys.size(); ++i) {
+        SCOPED_TRACE("volley " + std::to_string(i + 1));
+        EXPECT_EQ(volleys[i].missiles, 5);
+        EXPECT_LT(volleys[i].distance, demo::kDemoMissileReach) << "fired with the keeper within reach";
+        // A full charge takes twelve seconds: 375 frames of 32 ms.
+        if (i > 0) {
+            EXPECT_GE(volleys[i].frame - volleys[i - 1].frame, 340) << "a volley a charge";
+        }
+    }
+    EXPECT_GE(onKeeper, 3) << "of " << fallen << " missiles fallen";
+    EndMission(&m);
 }
 
 }  // namespace velmora::test
