@@ -38,30 +38,6 @@ constexpr int kBatteryShotsField = 8, kBatteryHitsField = 9;
 // seventh's win writes it).
 constexpr const char* kEighthMissionsCarriedFile = "savegame\\crv0001.a";
 
-FortUnit* BatteryOf(const Fort& fort) {
-    for (int i = 0; i < FortUnitCount(&fort); ++i)
-        if (FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow) return u;
-    return nullptr;
-}
-
-int BatteriesOf(const Fort& fort) {
-    int n = 0;
-    for (int i = 0; i < FortUnitCount(&fort); ++i)
-        if (const FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow) ++n;
-    return n;
-}
-
-Fort* NearestEnemyOf(const Fort& me) {
-    Fort* nearest = nullptr;
-    float best = 1e9f;
-    for (Fort* f = TheFortList.first; f; f = f->next) {
-        if (f->team == me.team) continue;
-        const float d = std::hypot(f->x - me.x, f->z - me.z);
-        if (d < best) best = d, nearest = f;
-    }
-    return nearest;
-}
-
 int32_t PlayerStat(int field) { return ScoreScreen::PlayerStat(Score, Score->localPlayer, field); }
 
 }  // namespace
@@ -80,7 +56,7 @@ TEST_F(CareerBattery, TheKeeperCarriesTheBatteryFromItsMissionOn) {
         ASSERT_TRUE(StartMission(mission, &m));
         for (int f = 0; f < 10; ++f) Frame();
         ASSERT_NE(Me(), nullptr);
-        EXPECT_EQ(BatteriesOf(*Me()), mission >= demo::kCareerBatteryMission ? 1 : 0);
+        EXPECT_EQ(MissileBatteriesOf(*Me()), mission >= demo::kCareerBatteryMission ? 1 : 0);
         EndMission(&m);
     }
 }
@@ -96,13 +72,13 @@ TEST_F(CareerBattery, SpaceFiresTheKeepersBatteryAndItsMissilesHitTheEnemy) {
     for (int f = 0; f < 10; ++f) Frame();
     Fort* me = Me();
     ASSERT_NE(me, nullptr);
-    FortUnit* battery = BatteryOf(*me);
+    FortUnit* battery = MissileBatteryOf(*me);
     ASSERT_NE(battery, nullptr) << "the keeper came with its missile battery";
     // Towards the enemy until it is well within a missile's reach.
     Fort* enemy = nullptr;
     int frame = 0;
     for (; frame < 6000 && !GameOver; ++frame) {
-        enemy = NearestEnemyOf(*me);
+        enemy = NearestEnemy(*me, me->team);
         ASSERT_NE(enemy, nullptr);
         const bool charged = battery->energyCapacity > 0.0f && battery->energyLevel >= battery->energyCapacity;
         if (charged && std::hypot(enemy->x - me->x, enemy->z - me->z) < demo::kDemoMissileReach - 80.0f) break;
@@ -153,7 +129,7 @@ TEST_F(CareerBattery, ACarriedKeeperWithoutABatteryGivesWayToTheMissionsOwn) {
         ASSERT_NE(Me(), nullptr);
         ASSERT_NE(MissionMachine, nullptr);
         EXPECT_EQ(MissionMachine->variables[size_t(demo::kCareerCarriedIn)], c.keptAsItStands ? 1.0f : 0.0f);
-        EXPECT_EQ(BatteriesOf(*Me()), 1);
+        EXPECT_EQ(MissileBatteriesOf(*Me()), 1);
         const size_t units = c.keptAsItStands ? carried.units.size()
                                               : demo::CareerPlayerDesign(demo::kCareerBatteryMission).units.size();
         EXPECT_EQ(size_t(FortUnitCount(Me())), units);
@@ -173,9 +149,9 @@ TEST_F(CareerBattery, TheBattleshipFiresItsBatteryAtTheKeeperInReachOnceACharge)
     for (int f = 0; f < 10; ++f) Frame();
     Fort* me = Me();
     ASSERT_NE(me, nullptr);
-    Fort* ship = NearestEnemyOf(*me);
+    Fort* ship = NearestEnemy(*me, me->team);
     ASSERT_NE(ship, nullptr);
-    ASSERT_NE(BatteryOf(*ship), nullptr) << "the battleship carries a missile battery";
+    ASSERT_NE(MissileBatteryOf(*ship), nullptr) << "the battleship carries a missile battery";
     struct Volley {
         int frame;
         int missiles;

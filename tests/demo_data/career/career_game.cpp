@@ -51,7 +51,27 @@ int UnitsOfClass(const Fort& fort, int buildClass) {
     return n;
 }
 
-// The enemy nearest a fortress.
+
+// The fortress of the player's side that is not the player's (the depot).
+Fort* Depot(const Fort& me) {
+    for (Fort* f = TheFortList.first; f; f = f->next)
+        if (f != &me && f->team == me.team) return f;
+    return nullptr;
+}
+
+// The player's missile battery, when it is charged for a volley.
+FortUnit* ChargedBattery(const Fort& fort) {
+    FortUnit* u = MissileBatteryOf(fort);
+    return u && u->energyCapacity > 0.0f && u->energyLevel >= u->energyCapacity ? u : nullptr;
+}
+
+bool GoalOpen(int goal) {
+    return MissionMachine && size_t(demo::kCareerGoalDone + goal) < MissionMachine->variables.size() &&
+           MissionMachine->variables[size_t(demo::kCareerGoalDone + goal)] == 0.0f;
+}
+
+}  // namespace
+
 Fort* NearestEnemy(const Fort& to, uint32_t team) {
     Fort* nearest = nullptr;
     float best = 1e9f;
@@ -63,28 +83,18 @@ Fort* NearestEnemy(const Fort& to, uint32_t team) {
     return nearest;
 }
 
-// The fortress of the player's side that is not the player's (the depot).
-Fort* Depot(const Fort& me) {
-    for (Fort* f = TheFortList.first; f; f = f->next)
-        if (f != &me && f->team == me.team) return f;
-    return nullptr;
-}
-
-// The player's missile battery, when it is charged for a volley.
-FortUnit* ChargedBattery(const Fort& fort) {
+int MissileBatteriesOf(const Fort& fort) {
+    int n = 0;
     for (int i = 0; i < FortUnitCount(&fort); ++i)
-        if (FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow && u->energyCapacity > 0.0f &&
-                                                u->energyLevel >= u->energyCapacity)
-            return u;
+        if (const FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow) ++n;
+    return n;
+}
+
+FortUnit* MissileBatteryOf(const Fort& fort) {
+    for (int i = 0; i < FortUnitCount(&fort); ++i)
+        if (FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow) return u;
     return nullptr;
 }
-
-bool GoalOpen(int goal) {
-    return MissionMachine && size_t(demo::kCareerGoalDone + goal) < MissionMachine->variables.size() &&
-           MissionMachine->variables[size_t(demo::kCareerGoalDone + goal)] == 0.0f;
-}
-
-}  // namespace
 
 void GiveUnitsEmptyModels() {
     for (int slot = 0; slot < kUnitModelCount; ++slot)
@@ -209,8 +219,7 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
         me = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
         if (frame == 10 && me) {
             out.unitsAtStart = FortUnitCount(me);
-            for (int i = 0; i < FortUnitCount(me); ++i)
-                if (const FortUnit* u = FortUnitAt(me, i); u && u->typeIndex == demo::kDemoMissileRow) ++out.batteriesAtStart;
+            out.batteriesAtStart = MissileBatteriesOf(*me);
             out.carriedIn = MissionMachine->variables[size_t(demo::kCareerCarriedIn)] == 1.0f;
         }
         if (!me) {

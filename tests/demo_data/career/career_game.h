@@ -41,6 +41,12 @@ struct PlayedMission {
     std::string Describe() const;
 };
 
+// The enemy fortress (of another team than `team`) nearest a fortress.
+Fort* NearestEnemy(const Fort& to, uint32_t team);
+// A fortress's missile batteries: how many, and the first (null: none).
+int MissileBatteriesOf(const Fort& fort);
+FortUnit* MissileBatteryOf(const Fort& fort);
+
 // Headless there is no 3D device to load the unit models into, and a unit
 // whose model is missing is not built: every model slot gets an empty
 // model before a game starts (the game's end frees them).
