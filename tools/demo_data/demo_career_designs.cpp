@@ -147,9 +147,9 @@ test::DesignFileDesc CareerEnemyDesign(CareerDesign design) {
             AddRows(rows, armour, 2), AddRows(rows, gun, 2), AddRows(rows, generator, 2);
             break;
         case CareerDesign::kBattleship:
-            // The first enemy with a missile battery, beside its second
-            // generator: its AI fires a volley whenever the player comes
-            // within a missile's reach and the battery is charged.
+            // The first enemy with a missile battery, among the units its
+            // generators charge: its AI fires a volley whenever the player
+            // comes within a missile's reach and the battery is charged.
             radius = 5;
             AddRows(rows, armour, 2), AddRows(rows, gun, 3), AddRows(rows, generator, 2);
             rows.push_back(uint16_t(kDemoMissileRow));
@@ -182,8 +182,8 @@ test::DesignFileDesc CareerPlayerDesign(int mission) {
     AddRows(rows, kCareerArmour, u.armour);
     AddRows(rows, kCareerGuns, std::min(u.guns, 2));
     AddRows(rows, kCareerGenerators, u.generators);
-    // The battery next, in the same group of touching units as the
-    // generators that charge it.
+    // The battery next, among the units round the generators (a unit is
+    // charged by the generators of the group of touching units it is in).
     for (int i = 0; i < u.batteries; ++i) rows.push_back(uint16_t(kDemoMissileRow));
     AddRows(rows, kCareerGuns, u.guns - 2, 2);
     // The ring plain: played out over many random draws, a keeper with a
