@@ -61,11 +61,11 @@ TEST_F(CareerBattery, TheKeeperCarriesTheBatteryFromItsMissionOn) {
     }
 }
 
-// The battery's mission chosen by number: the keeper starts with the
-// battery, its generator charges it, and with the battery's row pressed
-// Space fires five missiles at the hunter that came within reach (the
-// cannons, given no jewel, stay silent): the shots rise by five and the
-// missiles' hits show in the statistics.
+// The mission after the battery's, chosen by number: the keeper starts
+// with the battery, its generator charges it, and with the battery's row
+// pressed Space fires five missiles at the hunter that came within reach
+// (the cannons, given no jewel, stay silent): the shots rise by five and
+// the missiles' hits show in the statistics.
 TEST_F(CareerBattery, SpaceFiresTheKeepersBatteryAndItsMissilesHitTheEnemy) {
     PlayedMission m;
     ASSERT_TRUE(StartMission(demo::kCareerBatteryMission + 1, &m));
@@ -135,6 +135,22 @@ TEST_F(CareerBattery, ACarriedKeeperWithoutABatteryGivesWayToTheMissionsOwn) {
         EXPECT_EQ(size_t(FortUnitCount(Me())), units);
         EndMission(&m);
     }
+}
+
+// The career played into the battery's mission: the mission before won
+// (its win writes the keeper's file, without a battery), the battery's
+// mission finds the file, and its keeper is the mission's own, battery
+// and all; that mission is won too.
+TEST_F(CareerBattery, TheKeeperWonIntoTheBatterysMissionComesWithTheBattery) {
+    const PlayedMission before = PlayMission(demo::kCareerBatteryMission - 1, 7);
+    std::printf("%s\n", before.Describe().c_str());
+    ASSERT_TRUE(before.won) << before.Describe();
+    const PlayedMission m = PlayMission(demo::kCareerBatteryMission, 9);
+    std::printf("%s\n", m.Describe().c_str());
+    EXPECT_TRUE(m.carried) << "the win before left the keeper's file";
+    EXPECT_FALSE(m.carriedIn) << "the keeper without a battery gave way";
+    EXPECT_EQ(m.batteriesAtStart, 1);
+    EXPECT_TRUE(m.won) << m.Describe();
 }
 
 // The battleship's AI fires its battery only with the keeper within a
