@@ -1,4 +1,5 @@
 #include "demo_career_designs.h"
+#include "demo_arms.h"
 #include "demo_gathering.h"
 
 #include <algorithm>
@@ -109,10 +110,12 @@ void AddRows(std::vector<uint16_t>& rows, const uint16_t (&kinds)[N], int n, int
 // the missions before asked for.
 struct CareerPlayerUnits {
     int guns = 2, generators = 1, armour = 1;
+    int batteries = 0;
 };
 
 CareerPlayerUnits PlayerUnitsAt(int mission) {
     CareerPlayerUnits u;
+    u.batteries = CareerPlayerCarriesBattery(mission) ? 1 : 0;
     for (const CareerMission& m : CareerMissions()) {
         if (m.mission >= mission) break;
         for (const CareerGoal& g : m.goals) {
@@ -144,8 +147,12 @@ test::DesignFileDesc CareerEnemyDesign(CareerDesign design) {
             AddRows(rows, armour, 2), AddRows(rows, gun, 2), AddRows(rows, generator, 2);
             break;
         case CareerDesign::kBattleship:
+            // The first enemy with a missile battery, among the units its
+            // generators charge: its AI fires a volley whenever the player
+            // comes within a missile's reach and the battery is charged.
             radius = 5;
             AddRows(rows, armour, 2), AddRows(rows, gun, 3), AddRows(rows, generator, 2);
+            rows.push_back(uint16_t(kDemoMissileRow));
             break;
         case CareerDesign::kWarlord:
             radius = 5;
@@ -175,16 +182,21 @@ test::DesignFileDesc CareerPlayerDesign(int mission) {
     AddRows(rows, kCareerArmour, u.armour);
     AddRows(rows, kCareerGuns, std::min(u.guns, 2));
     AddRows(rows, kCareerGenerators, u.generators);
+    // The battery next, among the units round the generators (a unit is
+    // charged by the generators of the group of touching units it is in).
+    for (int i = 0; i < u.batteries; ++i) rows.push_back(uint16_t(kDemoMissileRow));
     AddRows(rows, kCareerGuns, u.guns - 2, 2);
     // The ring plain: played out over many random draws, a keeper with a
     // fortified ring lost fights its guns had been given their targets
     // for in good time, one with a plain ring none.
-    return MakeCareerDesign(kCareerPlayerFortName, u.guns + u.generators > 5 ? 5 : 4, false, rows);
+    return MakeCareerDesign(kCareerPlayerFortName, u.guns + u.generators + u.batteries > 5 ? 5 : 4, false, rows);
 }
+
+bool CareerPlayerCarriesBattery(int mission) { return mission >= kCareerBatteryMission; }
 
 int CareerPlayerUnitsOfClass(int mission, int buildClass) {
     const CareerPlayerUnits u = PlayerUnitsAt(mission);
-    return buildClass == kCareerGunClass         ? u.guns
+    return buildClass == kCareerGunClass         ? u.guns + u.batteries
            : buildClass == kCareerGeneratorClass ? u.generators
            : buildClass == kCareerArmourClass    ? u.armour
                                                  : 0;

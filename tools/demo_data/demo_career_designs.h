@@ -30,9 +30,21 @@ inline constexpr const char* kCareerDepotDesignFile = "career_depot";
 std::string CareerPlayerDesignFile(int mission);
 
 // The player's fortress: its name and the number of units of a build
-// class it carries into a mission (when none is carried in).
+// class it carries into a mission (when none is carried in; the missile
+// battery counts among the attack units).
 inline constexpr const char* kCareerPlayerFortName = "KEEPER";
 int CareerPlayerUnitsOfClass(int mission, int buildClass);
+
+// The mission from which the player's fortress carries a missile battery:
+// the first of the sawtooth ridges, whose hunters come with two cannons.
+// Every design of the player's from it on carries one among the units its
+// generators charge, and in it a fortress carried in without one gives
+// way to the mission's own: the forge sends a keeper fitted with the
+// battery. (The building list offers the battery from the second mission
+// on, and the career's stocks pay for it: a player who built one keeps
+// the fortress he flew.)
+inline constexpr int kCareerBatteryMission = 8;
+bool CareerPlayerCarriesBattery(int mission);
 
 // Adds every design to the set, in the folder every valley searches
 // after its own.

@@ -1,4 +1,5 @@
 #include "demo_career_script.h"
+#include "demo_arms.h"
 #include "demo_career_designs.h"
 #include "demo_mission_goals.h"
 #include "demo_mission_time.h"
@@ -41,6 +42,10 @@ constexpr uint16_t kCareerElapsed = 30, kCareerScratch = 31, kCareerShown = 33, 
 // machine's current object, none (the script sets the place itself).
 constexpr uint8_t kCareerNoObject = 0;
 constexpr uint8_t kCareerCurrentFort = 1, kCareerPlayerFort = 3, kCareerDepotFort = 4, kCareerFirstEnemy = 5;
+// Unit references: the current unit, the first unit of the current
+// fortress, the unit after the current one; the current unit's type row.
+constexpr uint8_t kCareerCurrentUnit = 0, kCareerFirstUnitOfCurrentFort = 25, kCareerUnitAfterCurrentUnit = 26;
+constexpr uint16_t kCareerVarUnitType = 0xd5;
 // Text references: the MESSAGE page's; the goals' words; the player's
 // fortress file and the file that carries it to the next mission.
 constexpr uint8_t kCareerMessageText = 0, kCareerGoalText = 28, kCareerFortFileText = 24,
@@ -242,8 +247,25 @@ std::vector<uint8_t> CareerMissionScript(const CareerMission& row) {
                {U8(kCareerFortFileText), U8(kCareerPlayerKind), Sel(kCareerNoObject), Sel(kCareerPlayerFort)});
         PutAt(m, kCareerPlayerFort, start);
         m.Emit("set_i8", {Var(kCareerCarriedIn), I8(1)});
-        m.Emit("if_var_i8", {Op(kCareerAtLeast), Var(kCareerVarUnitCount), I8(2)});
-        m.Emit("jump", {Code("player_in")});
+        if (row.mission == kCareerBatteryMission) {
+            // The mission that brings the missile battery: a fortress
+            // carried in without one gives way to the mission's own, which
+            // carries one.
+            m.Emit("if_var_i8", {Op(kCareerAtMost), Var(kCareerVarUnitCount), I8(1)});
+            m.Emit("jump", {Code("carried_unfit")});
+            m.Emit("copy_unit", {Sel(kCareerCurrentUnit), Sel(kCareerFirstUnitOfCurrentFort)});
+            m.Label("battery_look");
+            m.Emit("if_unit_null", {Sel(kCareerCurrentUnit)});
+            m.Emit("jump", {Code("carried_unfit")});
+            m.Emit("if_var_i8", {Op(kCareerEqual), Var(kCareerVarUnitType), I8(int8_t(kDemoMissileRow))});
+            m.Emit("jump", {Code("player_in")});
+            m.Emit("copy_unit", {Sel(kCareerCurrentUnit), Sel(kCareerUnitAfterCurrentUnit)});
+            m.Emit("jump", {Code("battery_look")});
+        } else {
+            m.Emit("if_var_i8", {Op(kCareerAtLeast), Var(kCareerVarUnitCount), I8(2)});
+            m.Emit("jump", {Code("player_in")});
+        }
+        m.Label("carried_unfit");
         m.Emit("set_i8", {Var(kCareerCarriedIn), I8(0)});
         m.Emit("set_i8", {Var(kCareerVarWorldReset), I8(1)});
     }

@@ -2,7 +2,8 @@
 //
 // At the start the script gives the goals (their words on the goals page,
 // the MESSAGE page stating the mission), brings in the player's fortress
-// (the one carried from the mission before; with none carried, the
+// (the one carried from the mission before; with none carried, or in the
+// mission that brings the missile battery one carried without it, the
 // mission's own design), the depot to guard and the enemies there from the
 // start. Then, every few ticks: the enemies due arrive, the goals are
 // looked at (the enemies down, the ore gathered, the units built, the

@@ -67,7 +67,7 @@ std::vector<CareerMission> BuildCareer() {
     // The sawtooth ridges: hunters, supplies.
     add({0, "SUPPLY RUN",
          "GATHER ORE FROM THE HILL AHEAD AND BUILD A SECOND GENERATOR TO CHARGE YOUR CANNONS. A HUNTER COMES "
-         "AFTER A MINUTE AND A HALF.",
+         "AFTER A MINUTE AND A HALF. YOUR KEEPER NOW CARRIES A MISSILE BATTERY: SELECT IT AND PRESS SPACE TO FIRE IT.",
          {Goal(G::kGatherOre, 300), Goal(G::kBuildUnits, 2, kCareerEnergyClass), Goal(G::kKeepFortress)},
          {Enemy(D::kHunter, 0, 90)}, false, 0, ""});
     add({0, "THE HUNTERS",
@@ -120,7 +120,8 @@ std::vector<CareerMission> BuildCareer() {
          "promo3.fmv"});
     // The lava lake: fog and the battleships.
     add({0, "THE BATTLESHIP",
-         "A BATTLESHIP WITH THREE CANNONS CROSSES THE LAVA LAKE. SHOOT IT DOWN.",
+         "A BATTLESHIP WITH THREE CANNONS AND A MISSILE BATTERY CROSSES THE LAVA LAKE: ITS MISSILES REACH FARTHER "
+         "THAN ITS CANNONS. SHOOT IT DOWN.",
          {Goal(G::kDestroyEnemies)},
          {Enemy(D::kBattleship, 0)}, false, 0, ""});
     add({0, "THE LAKE SHORE",

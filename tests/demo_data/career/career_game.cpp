@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/game_session.h"
+#include "demo_arms.h"
 #include "demo_career_script.h"
 #include "demo_career_table.h"
 #include "fort/for_each_fort_unit.h"
@@ -30,13 +31,18 @@ namespace velmora::test {
 
 namespace {
 
-// The player's record: goals 1..3, mission won, mission time.
-constexpr int kFieldGoal = 13, kFieldWon = 16, kFieldTime = 17;
+// The player's record: shots, hits, goals 1..3, mission won, mission time.
+constexpr int kFieldShots = 8, kFieldHits = 9, kFieldGoal = 13, kFieldWon = 16, kFieldTime = 17;
 // How often the player looks over the cannons for one without a jewel,
 // and starts building, in frames.
 constexpr int kJewelFrames = 30, kBuildFrames = 45;
 // How near the player keeps to an enemy: inside the cannons' reach.
 constexpr float kEnemyStandoff = 130.0f;
+// How often the player looks whether the missile battery is charged and an
+// enemy within its reach, in frames, and how far inside that reach the
+// enemy must be (the missiles look for a target from where they turn).
+constexpr int kBatteryFrames = 20;
+constexpr float kMissileMargin = 60.0f;
 
 int UnitsOfClass(const Fort& fort, int buildClass) {
     int n = 0;
@@ -45,7 +51,27 @@ int UnitsOfClass(const Fort& fort, int buildClass) {
     return n;
 }
 
-// The enemy nearest a fortress.
+
+// The fortress of the player's side that is not the player's (the depot).
+Fort* Depot(const Fort& me) {
+    for (Fort* f = TheFortList.first; f; f = f->next)
+        if (f != &me && f->team == me.team) return f;
+    return nullptr;
+}
+
+// The player's missile battery, when it is charged for a volley.
+FortUnit* ChargedBattery(const Fort& fort) {
+    FortUnit* u = MissileBatteryOf(fort);
+    return u && u->energyCapacity > 0.0f && u->energyLevel >= u->energyCapacity ? u : nullptr;
+}
+
+bool GoalOpen(int goal) {
+    return MissionMachine && size_t(demo::kCareerGoalDone + goal) < MissionMachine->variables.size() &&
+           MissionMachine->variables[size_t(demo::kCareerGoalDone + goal)] == 0.0f;
+}
+
+}  // namespace
+
 Fort* NearestEnemy(const Fort& to, uint32_t team) {
     Fort* nearest = nullptr;
     float best = 1e9f;
@@ -57,19 +83,18 @@ Fort* NearestEnemy(const Fort& to, uint32_t team) {
     return nearest;
 }
 
-// The fortress of the player's side that is not the player's (the depot).
-Fort* Depot(const Fort& me) {
-    for (Fort* f = TheFortList.first; f; f = f->next)
-        if (f != &me && f->team == me.team) return f;
+int MissileBatteriesOf(const Fort& fort) {
+    int n = 0;
+    for (int i = 0; i < FortUnitCount(&fort); ++i)
+        if (const FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow) ++n;
+    return n;
+}
+
+FortUnit* MissileBatteryOf(const Fort& fort) {
+    for (int i = 0; i < FortUnitCount(&fort); ++i)
+        if (FortUnit* u = FortUnitAt(&fort, i); u && u->typeIndex == demo::kDemoMissileRow) return u;
     return nullptr;
 }
-
-bool GoalOpen(int goal) {
-    return MissionMachine && size_t(demo::kCareerGoalDone + goal) < MissionMachine->variables.size() &&
-           MissionMachine->variables[size_t(demo::kCareerGoalDone + goal)] == 0.0f;
-}
-
-}  // namespace
 
 void GiveUnitsEmptyModels() {
     for (int slot = 0; slot < kUnitModelCount; ++slot)
@@ -82,7 +107,9 @@ std::string PlayedMission::Describe() const {
     std::string s = "mission " + std::to_string(mission) + (won ? " won" : " not won") + " in " +
                     std::to_string(missionMs / 1000) + " s (" + std::to_string(frames) + " frames), goals " +
                     std::to_string(goalsDone) + "/" + std::to_string(goals) + (carriedIn ? ", carried in" : carried ? ", file but issued" : ", issued") +
-                    ", " + std::to_string(unitsAtStart) + " units; said:";
+                    ", " + std::to_string(unitsAtStart) + " units (" + std::to_string(batteriesAtStart) +
+                    " missile batteries), " + std::to_string(volleys) + " volleys, " + std::to_string(shots) +
+                    " shots, " + std::to_string(hits) + " hits; said:";
     for (const std::string& l : lines) s += " [" + l + "]";
     return s;
 }
@@ -133,11 +160,14 @@ void CareerGameTest::TearDown() {
 
 void CareerGameTest::Frame() {
     CareerPilot::SnapshotKeys();
+    pilot_.SendQueuedKeys();
     clock_.Advance(32);
     SimulationFrame(0);
 }
 
-bool CareerGameTest::StartMission(int mission, bool* carried) {
+bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
+    out->mission = mission;
+    out->goals = int(demo::CareerMissionOf(mission).goals.size());
     // What the career pages' PLAY GAME and the map's button do: a career
     // mission, a fresh score whose first record alone is a player.
     GameKind = 1;
@@ -151,32 +181,45 @@ bool CareerGameTest::StartMission(int mission, bool* carried) {
     }
     const std::string carriedFile =
         reinterpret_cast<const char*>(Score->records[0] + kScorePlayerTextOffset[1]);
-    *carried = false;
     if (!carriedFile.empty()) {
         GameFile* file = GameFileSystem()->OpenFile(carriedFile.c_str(), "rb", __FILE__, __LINE__);
-        *carried = file != nullptr;
+        out->carried = file != nullptr;
         if (file) GameFileSystem()->CloseFile(&file);
     }
     GiveUnitsEmptyModels();
     GameSrand(uint32_t(mission) * 7919u + 17u);
     GameOver = 0;
-    return StartGameSession(0) == 1;
+    out->started = StartGameSession(0) == 1;
+    if (out->started) TheGameClock.Reset();
+    return out->started;
+}
+
+void CareerGameTest::EndMission(PlayedMission* out) {
+    pilot_.LetGo();
+    out->over = GameOver != 0;
+    const int p = Score->localPlayer;
+    out->won = ScoreScreen::PlayerStat(Score, p, kFieldWon) == 1;
+    for (int g = 0; g < out->goals; ++g) out->goalsDone += ScoreScreen::PlayerStat(Score, p, kFieldGoal + g) > 0;
+    out->missionMs = uint32_t(ScoreScreen::PlayerStat(Score, p, kFieldTime));
+    out->shots = ScoreScreen::PlayerStat(Score, p, kFieldShots);
+    out->hits = ScoreScreen::PlayerStat(Score, p, kFieldHits);
+    if (MissionMachine)
+        for (const auto& line : MissionMachine->messageLines)
+            if (line[0]) out->lines.push_back(line);
+    ShutdownGameSession();
 }
 
 PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
     PlayedMission out;
-    out.mission = mission;
     const demo::CareerMission& row = demo::CareerMissionOf(mission);
-    out.goals = int(row.goals.size());
-    out.started = StartMission(mission, &out.carried);
-    if (!out.started) return out;
-    TheGameClock.Reset();
+    if (!StartMission(mission, &out)) return out;
     const int frames = minutes * 60 * 1000 / 32;
     Fort* me = nullptr;
     for (int frame = 0; frame < frames && !GameOver; ++frame) {
         me = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
         if (frame == 10 && me) {
             out.unitsAtStart = FortUnitCount(me);
+            out.batteriesAtStart = MissileBatteriesOf(*me);
             out.carriedIn = MissionMachine->variables[size_t(demo::kCareerCarriedIn)] == 1.0f;
         }
         if (!me) {
@@ -194,7 +237,16 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
                 if (goal.kind == demo::CareerGoalKind::kGatherOre && GoalOpen(int(g))) gather = int(g);
             }
             float hillX = 0.0f, hillZ = 0.0f;
-            if (build >= 0 && (pilot_.buildStep != 0 || me->placementState == 0) &&
+            FortUnit* battery = ChargedBattery(*me);
+            Fort* target = battery ? NearestEnemy(*me, me->team) : nullptr;
+            const bool inReach =
+                target && std::hypot(target->x - me->x, target->z - me->z) < demo::kDemoMissileReach - kMissileMargin;
+            if (pilot_.batteryAimed || (inReach && pilot_.buildStep == 0 && CurrentPlayerView->viewMode == 0 &&
+                                        frame % kBatteryFrames == 0)) {
+                // A charged battery with an enemy in reach: its row, then Space.
+                if (battery && pilot_.FireBattery(*me, *battery)) ++out.volleys;
+                else if (!battery) pilot_.batteryAimed = false;
+            } else if (build >= 0 && (pilot_.buildStep != 0 || me->placementState == 0) &&
                 (pilot_.buildStep != 0 || frame % kBuildFrames == 0)) {
                 pilot_.BuildUnitOfClass(*me, row.goals[size_t(build)].unitClass);
             } else if (build >= 0 && pilot_.buildStep == 0) {
@@ -213,16 +265,7 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
         Frame();
         out.frames = frame + 1;
     }
-    pilot_.LetGo();
-    out.over = GameOver != 0;
-    const int p = Score->localPlayer;
-    out.won = ScoreScreen::PlayerStat(Score, p, kFieldWon) == 1;
-    for (int g = 0; g < out.goals; ++g) out.goalsDone += ScoreScreen::PlayerStat(Score, p, kFieldGoal + g) > 0;
-    out.missionMs = uint32_t(ScoreScreen::PlayerStat(Score, p, kFieldTime));
-    if (MissionMachine)
-        for (const auto& line : MissionMachine->messageLines)
-            if (line[0]) out.lines.push_back(line);
-    ShutdownGameSession();
+    EndMission(&out);
     return out;
 }
 

@@ -34,9 +34,18 @@ struct PlayedMission {
     bool carried = false;    // the mission before left its file for the fortress
     bool carriedIn = false;  // and the fortress came in from it
     int unitsAtStart = 0;
+    int batteriesAtStart = 0;  // missile batteries the fortress came with
+    int volleys = 0;           // Space pressed on a charged battery
+    int32_t shots = 0, hits = 0;  // the player's statistics at the end
     std::vector<std::string> lines;  // what the game said over the view
     std::string Describe() const;
 };
+
+// The enemy fortress (of another team than `team`) nearest a fortress.
+Fort* NearestEnemy(const Fort& to, uint32_t team);
+// A fortress's missile batteries: how many, and the first (null: none).
+int MissileBatteriesOf(const Fort& fort);
+FortUnit* MissileBatteryOf(const Fort& fort);
 
 // Headless there is no 3D device to load the unit models into, and a unit
 // whose model is missing is not built: every model slot gets an empty
@@ -50,14 +59,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts career mission `mission` as the career's pages do (a fresh
-    // score, the mission's seed); `carried` says whether the mission before
-    // left its file for the fortress. True when the game started.
-    bool StartMission(int mission, bool* carried);
     // Plays career mission `mission` as a player plays it, from the
     // career's state as it stands (the fortress files of the missions won
     // before), for at most `minutes` of game time.
     PlayedMission PlayMission(int mission, int minutes);
+
+    // The two ends of PlayMission for a test that plays a mission its own
+    // way: the career's start of mission `mission` (false when the game did
+    // not start), and what it came to, the game shut down.
+    bool StartMission(int mission, PlayedMission* out);
+    void EndMission(PlayedMission* out);
 
     // One frame: the keys' snapshot, 32 ms, the simulation.
     void Frame();

@@ -33,7 +33,7 @@ namespace {
 
 constexpr float kPilotPi = 3.14159265358979f;
 // The keys: B (build mode), the view's turn keys E and W.
-constexpr uint32_t kKeyBuildMode = 66, kKeyViewLeft = 'E', kKeyViewRight = 'W';
+constexpr uint32_t kKeyBuildMode = 66, kKeyViewLeft = 'E', kKeyViewRight = 'W', kKeySpace = 32;
 constexpr uint32_t kKeyUp = 0x80000000u;
 // The red jewel's setting, and the tree row's flag of a unit that takes it.
 constexpr int32_t kAttackJewel = 2;
@@ -239,6 +239,28 @@ bool CareerPilot::BuildUnitOfClass(Fort& fort, int buildClass) {
             buildStep = 0;
             return false;
     }
+}
+
+bool CareerPilot::FireBattery(Fort& fort, FortUnit& battery) {
+    LetGo();
+    if (!CurrentPlayerView || CurrentPlayerView->followed != &fort || !battery.treeNode) return false;
+    if (!batteryAimed) {
+        Press(battery.treeNode);
+        batteryAimed = true;
+        return false;
+    }
+    // Space is pressed with the frame's messages, after its snapshot: a
+    // key that went down before the snapshot counts as held already, not
+    // as pressed in this frame.
+    queued_ = kKeySpace;
+    batteryAimed = false;
+    return true;
+}
+
+void CareerPilot::SendQueuedKeys() {
+    if (!queued_) return;
+    Tap(queued_);
+    queued_ = 0;
 }
 
 bool CareerPilot::LeaveBuildMode() {

@@ -10,6 +10,7 @@
 
 namespace velmora {
 struct Fort;
+struct FortUnit;
 }
 
 namespace velmora::test {
@@ -47,14 +48,26 @@ public:
     bool FireAt(Fort& fort, Fort& target);
     void ReleaseFire();
 
+    // The missile battery fired as a player fires it, over two frames: its
+    // row in the tree pressed (the battery selected), then Space. True on
+    // the frame Space goes down (with the frame's messages). Only a charged battery is worth it: the
+    // caller waits for the charge.
+    bool FireBattery(Fort& fort, FortUnit& battery);
+    // Whether the battery's row was pressed and Space is still to come.
+    bool batteryAimed = false;
+
     // The keyboard's snapshot of the frame (before the simulation).
     static void SnapshotKeys();
+    // The keys pressed for this frame alone (Space), sent after the
+    // snapshot as the program's messages arrive.
+    void SendQueuedKeys();
 
 private:
     void Hold(uint32_t key, bool down);
     void Tap(uint32_t key);
     bool held_[256] = {};
     uint32_t tapped_ = 0;
+    uint32_t queued_ = 0;
     bool fireHeld_ = false;
     bool gunClicked_ = false;
     int32_t at_[2] = {};

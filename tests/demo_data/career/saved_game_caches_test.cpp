@@ -117,8 +117,8 @@ protected:
 };
 
 TEST_F(SavedGameCaches, ALoadedGameReadsEveryCacheTheFirstStartWroteAndAChangedModelRebuildsOnlyItsShape) {
-    bool carried = false;
-    ASSERT_TRUE(StartMission(1, &carried));
+    PlayedMission started;
+    ASSERT_TRUE(StartMission(1, &started));
     Frames(60);
     const std::vector<std::string> first = Written(LogLines(0));
     // The first start built the valley's collision shapes, the deposits'
