@@ -49,7 +49,6 @@
 #include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
 #include "render/palette/world_table.h"
-#include "script/script_files.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_game_fixture.h"
@@ -58,6 +57,7 @@
 #include "unit/footprint.h"
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
+#include "world/world_folders.h"
 
 namespace velmora {
 namespace {
@@ -109,18 +109,11 @@ protected:
         }
         CreateMovingObjectPools();
         ASSERT_EQ(LoadAiScript("fortai"), 0);
-        // The mission's script from its valley's script folder.
+        // The mission's script from its valley's script folder, loaded as
+        // the game loads it.
         const MissionTableRow& row = MissionTable[demo::kDemoCareerMission];
-        const std::string name = "mission" + std::to_string(row.scriptNumber);
-        GameFile* script = GameFileSystem()->OpenFile(
-            MissionScriptPath(WorldTable[row.world].aiScriptFolder, name.c_str()).c_str(), "rb", __FILE__, __LINE__);
-        ASSERT_NE(script, nullptr);
-        auto image = std::make_shared<ScriptImage>();
-        float version = 0.0f;
-        const ScriptReadError error = ReadScriptImage(script, *image, &version);
-        GameFileSystem()->CloseFile(&script);
-        ASSERT_EQ(error, ScriptReadError::None);
-        MissionScriptImage = image;
+        SetWorldScriptFolder(WorldTable[row.world].aiScriptFolder);
+        ASSERT_EQ(LoadMissionScript(("mission" + std::to_string(row.scriptNumber)).c_str()), 0);
         vm_ = std::make_unique<ScriptVM>();
         MissionMachine = vm_.get();
         GameOver = 0;
@@ -130,6 +123,7 @@ protected:
         MissionMachine = nullptr;
         vm_.reset();
         FreeScriptImages();
+        SetWorldScriptFolder("");
         DeleteMenuTreeRoots();
         for (Fort* fort = TheFortList.first; fort;) fort = fort->ResetFort();
         for (int n = 0; n < kMovingObjectListCount; ++n) {

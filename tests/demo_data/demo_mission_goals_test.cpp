@@ -38,6 +38,7 @@
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_game_fixture.h"
+#include "world/world_folders.h"
 
 namespace velmora {
 namespace {
@@ -106,6 +107,7 @@ protected:
         MissionMachine = nullptr;
         vm_.reset();
         MissionScriptImage.reset();
+        SetWorldScriptFolder("");
         CurrentPlayerView->followed = nullptr;
         gui_.reset();
         for (BitmapFont& font : GuiFonts) font = BitmapFont{};
@@ -119,14 +121,8 @@ protected:
     void LoadScript(const std::vector<uint8_t>& bytes) {
         ASSERT_FALSE(bytes.empty());
         data_.Write("mission.bin", std::string(bytes.begin(), bytes.end()));
-        GameFile* file = GameFileSystem()->OpenFile("mission.bin", "rb", __FILE__, __LINE__);
-        ASSERT_NE(file, nullptr);
-        auto image = std::make_shared<ScriptImage>();
-        float version = 0.0f;
-        const ScriptReadError read = ReadScriptImage(file, *image, &version);
-        GameFileSystem()->CloseFile(&file);
-        ASSERT_EQ(read, ScriptReadError::None);
-        MissionScriptImage = image;
+        SetWorldScriptFolder(".");
+        ASSERT_EQ(LoadMissionScript("mission"), 0);
         vm_ = std::make_unique<ScriptVM>();
         MissionMachine = vm_.get();
     }

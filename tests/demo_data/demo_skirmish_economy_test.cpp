@@ -55,13 +55,11 @@
 #include "gameui/tree/tree_state.h"
 #include "host/system/message_box.h"
 #include "platform/base/game_random.h"
-#include "platform/file/file_system.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/keyboard.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "render/palette/world_table.h"
-#include "script/script_files.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_game_fixture.h"
@@ -73,6 +71,7 @@
 #include "unit/structure_health.h"
 #include "unit/unit_drops.h"
 #include "unit/world_structures.h"
+#include "world/world_folders.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
 
@@ -160,17 +159,10 @@ protected:
         AlternateViewSwitch = 0;
         LoadWorld(row.modelFolders);
         ASSERT_EQ(LoadAiScript("fortai"), 0);
-        // The skirmish's script, read after the world so that its names
-        // find the start places.
-        GameFile* script = GameFileSystem()->OpenFile(MissionScriptPath(row.aiScriptFolder, "single0").c_str(), "rb",
-                                                      __FILE__, __LINE__);
-        ASSERT_NE(script, nullptr);
-        auto image = std::make_shared<ScriptImage>();
-        float version = 0.0f;
-        const ScriptReadError error = ReadScriptImage(script, *image, &version);
-        GameFileSystem()->CloseFile(&script);
-        ASSERT_EQ(error, ScriptReadError::None);
-        MissionScriptImage = image;
+        // The skirmish's script, loaded as the game loads it: after the
+        // world, so that its names find the start places.
+        SetWorldScriptFolder(row.aiScriptFolder);
+        ASSERT_EQ(LoadMissionScript("single0"), 0);
         vm_ = std::make_unique<ScriptVM>();
         MissionMachine = vm_.get();
         GameOver = 0;
@@ -200,6 +192,7 @@ protected:
         MissionMachine = nullptr;
         vm_.reset();
         FreeScriptImages();
+        SetWorldScriptFolder("");
         DeleteMenuTreeRoots();
         test::EndWorldRun();
         FreeModelTable(EffectModelTable, kEffectModelCount);

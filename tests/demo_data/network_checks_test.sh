@@ -167,7 +167,7 @@ signals=""
 # Chat lines with the wall clock's time: a (row 0, resend interval 250 ms)
 # sends three lines, the first two to b (row 1) and to row 2, the third
 # to row 2 alone; b shows them 40 and 60 ms later, or the second 400 ms
-# later, or never.
+# or 3 s later, or never.
 chat_logs() {  # chat_logs DELAY_OF_THE_SECOND (none: never)
     printf 'link	host	latency=63	resend=250	lifetime=189
 chat	5000	sent	self=0	to=1,2	q 1
@@ -181,14 +181,19 @@ chat	7000	sent	self=0	to=2	q 3
 }
 case_name="b shows a's lines within a's resend interval"
 chat_logs 60
-expect pass chatwithin a b q
-expect fail chatwithin a b nosuchline
+expect pass chatwithin a b 0.25 q
+expect fail chatwithin a b 0.05 q
+expect fail chatwithin a b 0.25 nosuchline
 case_name="b shows a's second line 400 ms after it was sent"
 chat_logs 400
-expect fail chatwithin a b q
+expect fail chatwithin a b 0.25 q
+expect pass chatwithin a b 0.5 q
+case_name="b shows a's second line 3 s after it was sent"
+chat_logs 3000
+expect fail chatwithin a b 2 q
 case_name="b never shows a's second line"
 chat_logs none
-expect fail chatwithin a b q
+expect fail chatwithin a b 3 q
 
 # A variant run: the base's scripts and checks with the variant's added; a
 # machine's own "env" line reaches that machine alone (here it points a's

@@ -261,19 +261,32 @@ TEST(ChatEndToEndTest, OnePlayersLinesArriveOnceAndInTheOrderTypedThroughALossyR
     EXPECT_EQ(chat.Lines(2), sent);
 }
 
-// A machine killed without a word: the host's lines to everyone reach the
-// machine still there within a resend interval of being typed, in the
-// order typed, however many wait for the one that answers nothing. Before,
-// a line left only once every player had acknowledged the last one, so
-// the second line waited for the dead machine until it was reported gone.
+// A machine killed without a word, or its link cut: the host's lines to
+// everyone reach the two machines still there within a resend interval of
+// being typed, in the order typed, however many wait for the one that
+// answers nothing, and long before it could be reported gone (here never:
+// the session waits ten minutes). As in the dead-link network run: four
+// machines, twelve lines two thirds of a second apart. Before, a line left
+// only once every player had acknowledged the last one, so the second line
+// waited for the dead machine until it was reported gone.
 TEST(ChatEndToEndTest, APlayerWhoAnswersNothingHoldsBackOnlyHisOwnLines) {
-    ChatMachines chat({0, 1, 2});
-    SessionServiceGoSilent(chat.net[2].session->Service());
+    ChatMachines chat({0, 1, 2, 3});
+    SessionServiceGoSilent(chat.net[3].session->Service());
     ChatInput input;
     TheChatInput = &input;
     const uint32_t interval = chat.net[0].session->Link().resendIntervalMs;
-    const std::vector<std::string> typed = {"First", "Second", "Third"};
-    std::vector<uint32_t> typedAt, shownAt;
+    const int living[] = {1, 2};
+    std::vector<std::string> typed;
+    for (int i = 1; i <= 12; ++i) typed.push_back("While join3 is quiet " + std::to_string(i));
+    std::vector<uint32_t> typedAt;
+    std::vector<uint32_t> shownAt[2];
+    const auto pump = [&] {
+        chat.net.Pump(11);
+        for (int k = 0; k < 2; ++k) {
+            const size_t shown = chat.Lines(living[k]).size();
+            while (shownAt[k].size() < shown) shownAt[k].push_back(chat.net.clock.NowMs());
+        }
+    };
     for (const std::string& text : typed) {
         chat.Use(0);
         input.OnKey(kChatKeyEnter);
@@ -281,26 +294,24 @@ TEST(ChatEndToEndTest, APlayerWhoAnswersNothingHoldsBackOnlyHisOwnLines) {
         for (char c : text) input.OnChar(uint8_t(c));
         ASSERT_EQ(input.OnKey(kChatKeyEnter), 1);
         typedAt.push_back(chat.net.clock.NowMs());
-        // A line every quarter of a second, the machines pumping between.
-        for (int step = 0; step < 25; ++step) {
-            chat.net.Pump(10);
-            const std::vector<std::string> lines = chat.Lines(1);
-            while (shownAt.size() < lines.size()) shownAt.push_back(chat.net.clock.NowMs());
-        }
+        // Two thirds of a second to the next line (twenty frames of the
+        // run), the machines pumping every 11 ms.
+        for (int step = 0; step < 60; ++step) pump();
     }
     TheChatInput = nullptr;
-    for (int step = 0; step < 300 && shownAt.size() < typed.size(); ++step) {
-        chat.net.Pump(10);
-        const std::vector<std::string> lines = chat.Lines(1);
-        while (shownAt.size() < lines.size()) shownAt.push_back(chat.net.clock.NowMs());
-    }
+    for (int step = 0; step < 300 && (shownAt[0].size() < typed.size() || shownAt[1].size() < typed.size()); ++step)
+        pump();
     std::vector<std::string> want;
     for (const std::string& text : typed) want.push_back("Host: " + text);
-    EXPECT_EQ(chat.Lines(1), want);
-    ASSERT_EQ(shownAt.size(), typed.size());
-    for (size_t i = 0; i < typed.size(); ++i)
-        EXPECT_LE(shownAt[i] - typedAt[i], interval) << typed[i] << " reached the living machine late";
-    EXPECT_TRUE(chat.Lines(2).empty());
+    for (int k = 0; k < 2; ++k) {
+        const int m = living[k];
+        EXPECT_EQ(chat.Lines(m), want) << "machine " << m;
+        ASSERT_EQ(shownAt[k].size(), typed.size()) << "machine " << m;
+        for (size_t i = 0; i < typed.size(); ++i)
+            EXPECT_LE(shownAt[k][i] - typedAt[i], interval) << typed[i] << " reached machine " << m << " late";
+    }
+    EXPECT_TRUE(chat.Lines(3).empty());
+    EXPECT_EQ(chat.net[0].session->Players().UsedCount(), 4) << "the quiet machine is still in the session";
 }
 
 }  // namespace

@@ -45,7 +45,13 @@ Bytes Bundle(const std::vector<Bytes>& messages) {
     return NetBundle(items);
 }
 
-TEST(RelayedStateRuleTest, ANewerStateTakesTheOlderOnesPlaceAndLeavesTheRestWhereItIs) {
+// The rule on a waiting relay's datagram (older) and a newer one for the
+// same machine. Any waiting relay (supersede): a newer state takes the
+// older one's place and leaves the rest where it is. The relay that goes
+// next (gather) besides gathers the fortresses' newest states: a
+// fortress's state it holds none of is added to it (a single message
+// becoming a bundle), other states only take an older one's place.
+TEST(RelayedStateRuleTest, ANewerStateTakesTheOlderOnesPlaceAndTheNextRelayGathersTheFortresses) {
     const Bytes fortOld = StateMessage(kStateOfFort, 0x10000001, 100, 1);
     const Bytes fortNew = StateMessage(kStateOfFort, 0x10000001, 200, 2);
     const Bytes fortStale = StateMessage(kStateOfFort, 0x10000001, 50, 3);
@@ -62,72 +68,51 @@ TEST(RelayedStateRuleTest, ANewerStateTakesTheOlderOnesPlaceAndLeavesTheRestWher
     const Bytes focusNew = NetMessage(focusType, {1, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40});
     const Bytes focusOther = NetMessage(focusType, {2, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40});
     const Bytes broken = {kNetBundleType, 5, 0, 1};
+    using Rule = bool (*)(Bytes*, Bytes*, size_t);
+    const Rule supersede = &SupersedeRelayedStates, gather = &GatherRelayedStates;
     struct Case {
         const char* name;
+        Rule rule;
         Bytes older, newer;
         size_t limit;
         bool moved;
         Bytes olderAfter, newerAfter;
     };
     const Case cases[] = {
-        {"a fortress's newer state, an acknowledgement beside it", Bundle({fortOld, ack}), Bundle({fortNew, Ack(78)}),
-         1200, true, Bundle({fortNew, ack}), Bundle({Ack(78)})},
-        {"all the newer one held went: nothing left of it", Bundle({ack, fortOld, shotOld}),
+        {"a fortress's newer state, an acknowledgement beside it", supersede, Bundle({fortOld, ack}),
+         Bundle({fortNew, Ack(78)}), 1200, true, Bundle({fortNew, ack}), Bundle({Ack(78)})},
+        {"all the newer one held went: nothing left of it", supersede, Bundle({ack, fortOld, shotOld}),
          Bundle({shotNew, fortNew}), 1200, true, Bundle({ack, fortNew, shotNew}), Bytes{}},
-        {"an older state than the one waiting is dropped", Bundle({fortOld}), Bundle({fortStale, otherFort}), 1200,
-         true, Bundle({fortOld}), Bundle({otherFort})},
-        {"another object's state stays where it came", Bundle({fortOld}), Bundle({otherFort}), 1200, false,
+        {"an older state than the one waiting is dropped", supersede, Bundle({fortOld}), Bundle({fortStale, otherFort}),
+         1200, true, Bundle({fortOld}), Bundle({otherFort})},
+        {"another object's state stays where it came", supersede, Bundle({fortOld}), Bundle({otherFort}), 1200, false,
          Bundle({fortOld}), Bundle({otherFort})},
-        {"a unit's state carries one-shot marks: never replaced", Bundle({unitOld}), Bundle({unitNew}), 1200, false,
-         Bundle({unitOld}), Bundle({unitNew})},
-        {"a removal notice is no state", Bundle({shotOld}), Bundle({removal}), 1200, false, Bundle({shotOld}),
-         Bundle({removal})},
-        {"single messages, not bundled", fortOld, fortNew, 1200, true, fortNew, Bytes{}},
-        {"a player's newer camera focus", Bundle({focusOld, fortOld}), Bundle({fortNew, focusNew, focusOther}), 1200,
-         true, Bundle({focusNew, fortNew}), Bundle({focusOther})},
-        {"no room for the larger state", Bundle({unitOld, StateMessage(kStateOfMovingObject, 9, 1)}),
+        {"a unit's state carries one-shot marks: never replaced", supersede, Bundle({unitOld}), Bundle({unitNew}), 1200,
+         false, Bundle({unitOld}), Bundle({unitNew})},
+        {"a removal notice is no state", supersede, Bundle({shotOld}), Bundle({removal}), 1200, false,
+         Bundle({shotOld}), Bundle({removal})},
+        {"single messages, not bundled", supersede, fortOld, fortNew, 1200, true, fortNew, Bytes{}},
+        {"a player's newer camera focus", supersede, Bundle({focusOld, fortOld}),
+         Bundle({fortNew, focusNew, focusOther}), 1200, true, Bundle({focusNew, fortNew}), Bundle({focusOther})},
+        {"no room for the larger state", supersede, Bundle({unitOld, StateMessage(kStateOfMovingObject, 9, 1)}),
          Bundle({StateMessage(kStateOfFort, 9, 2)}), Bundle({unitOld, StateMessage(kStateOfMovingObject, 9, 1)}).size(),
          false, Bundle({unitOld, StateMessage(kStateOfMovingObject, 9, 1)}), Bundle({StateMessage(kStateOfFort, 9, 2)})},
-        {"a malformed datagram waiting is left alone", broken, Bundle({fortNew}), 1200, false, broken,
+        {"a malformed datagram waiting is left alone", supersede, broken, Bundle({fortNew}), 1200, false, broken,
          Bundle({fortNew})},
-        {"a malformed datagram arriving is left alone", Bundle({fortOld}), broken, 1200, false, Bundle({fortOld}),
-         broken},
+        {"a malformed datagram arriving is left alone", supersede, Bundle({fortOld}), broken, 1200, false,
+         Bundle({fortOld}), broken},
+        {"next relay: a fortress's state joins the waiting bundle, a shot's stays", gather, Bundle({Ack(5)}),
+         Bundle({shotNew, fortNew}), 1200, true, Bundle({Ack(5), fortNew}), Bundle({shotNew})},
+        {"next relay: a single message becomes a bundle", gather, Ack(5), Bundle({fortNew}), 1200, true,
+         Bundle({Ack(5), fortNew}), Bytes{}},
+        {"next relay: an older state of it waits: replaced", gather, Bundle({fortOld, Ack(5)}), fortNew, 1200, true,
+         Bundle({fortNew, Ack(5)}), Bytes{}},
+        {"next relay: no room for it", gather, Bundle({Ack(5)}), Bundle({fortNew}), Bundle({Ack(5)}).size() + 10, false,
+         Bundle({Ack(5)}), Bundle({fortNew})},
     };
     for (const Case& c : cases) {
         Bytes older = c.older, newer = c.newer;
-        EXPECT_EQ(SupersedeRelayedStates(&older, &newer, c.limit), c.moved) << c.name;
-        EXPECT_EQ(older, c.olderAfter) << c.name;
-        EXPECT_EQ(newer, c.newerAfter) << c.name;
-    }
-}
-
-// The relay that goes next gathers the fortresses' newest states besides:
-// a fortress's state it holds none of is added to it (a single message
-// becoming a bundle), other states only take an older one's place.
-TEST(RelayedStateRuleTest, TheRelayThatGoesNextGathersTheFortressesStates) {
-    const Bytes fortOld = StateMessage(kStateOfFort, 0x10000001, 100, 1);
-    const Bytes fortNew = StateMessage(kStateOfFort, 0x10000001, 200, 2);
-    const Bytes shotNew = StateMessage(kStateOfMovingObject, 0x10000009, 180, 6);
-    const Bytes ack = Ack(5);
-    struct Case {
-        const char* name;
-        Bytes older, newer;
-        size_t limit;
-        bool moved;
-        Bytes olderAfter, newerAfter;
-    };
-    const Case cases[] = {
-        {"a fortress's state joins the waiting bundle, a shot's stays", Bundle({ack}), Bundle({shotNew, fortNew}),
-         1200, true, Bundle({ack, fortNew}), Bundle({shotNew})},
-        {"a single message becomes a bundle", ack, Bundle({fortNew}), 1200, true, Bundle({ack, fortNew}), Bytes{}},
-        {"an older state of it waits: replaced", Bundle({fortOld, ack}), fortNew, 1200, true, Bundle({fortNew, ack}),
-         Bytes{}},
-        {"no room for it", Bundle({ack}), Bundle({fortNew}), Bundle({ack}).size() + 10, false, Bundle({ack}),
-         Bundle({fortNew})},
-    };
-    for (const Case& c : cases) {
-        Bytes older = c.older, newer = c.newer;
-        EXPECT_EQ(GatherRelayedStates(&older, &newer, c.limit), c.moved) << c.name;
+        EXPECT_EQ(c.rule(&older, &newer, c.limit), c.moved) << c.name;
         EXPECT_EQ(older, c.olderAfter) << c.name;
         EXPECT_EQ(newer, c.newerAfter) << c.name;
     }

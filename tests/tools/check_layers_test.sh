@@ -6,17 +6,8 @@
 set -uo pipefail
 check="$1"
 table="$2"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-plant() {  # plant <file> <line>...
-    local file="$work/src/$1"; shift
-    mkdir -p "$(dirname "$file")"
-    printf '%s\n' "$@" > "$file"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/planted_tree.sh"
+run() { run_check "$check" "$work/src" "$table"; }
 
 # A small engine and simulation that keep to their layers.
 plant platform/base/types.h '#pragma once'
@@ -26,12 +17,12 @@ plant gameui/hud/panel.h '#pragma once'
 plant fort/fort.cpp '#include "world/outline.h"' '#include "gameui/hud/panel.h"'
 plant app/main.cpp '#include "fort/../world/outline.h"' '#include "gameui/hud/panel.h"'
 
-out="$("$check" "$work/src" "$table" 2>&1)"; status=$?
+run
 [ "$status" -eq 0 ] || fail "a tree that keeps to its layers failed ($status): $out"
 
 # The engine reaching up into the world: caught at its file and line.
 plant render/model/model_manager.cpp '#include "render/model/model_manager.h"' '' '#include "world/outline.h"'
-out="$("$check" "$work/src" "$table" 2>&1)"; status=$?
+run
 [ "$status" -eq 1 ] || fail "an upward include gave status $status, not 1"
 grep -q "src/render/model/model_manager.cpp:3: render/model (layer 3) includes world/outline.h (layer 4)" <<<"$out" ||
     fail "the fault does not name the file and line: $out"
@@ -41,15 +32,14 @@ rm "$work/src/render/model/model_manager.cpp"
 # The simulation's exception covers the interface, not the game frame.
 plant fort/fort_draw.cpp '#include "scene/render_scene.h"'
 plant scene/render_scene.h '#pragma once'
-out="$("$check" "$work/src" "$table" 2>&1)"; status=$?
+run
 [ "$status" -eq 1 ] && grep -q "src/fort/fort_draw.cpp:1: fort (layer 4) includes scene/render_scene.h (layer 5)" <<<"$out" ||
     fail "the simulation including the game frame passed ($status): $out"
 rm "$work/src/fort/fort_draw.cpp"
 
 # A folder the table does not know.
 plant mystery/thing.cpp '#include "platform/base/types.h"'
-out="$("$check" "$work/src" "$table" 2>&1)"; status=$?
+run
 [ "$status" -eq 1 ] && grep -q "folder mystery has no layer" <<<"$out" || fail "an unassigned folder passed ($status): $out"
 
-if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "check_layers: all cases behave"
+finish check_layers

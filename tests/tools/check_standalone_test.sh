@@ -14,17 +14,7 @@
 # Usage: check_standalone_test.sh <tools/check_standalone.sh>
 set -uo pipefail
 check="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-plant() {  # plant <file> <line>...
-    local file="$work/src/$1"; shift
-    mkdir -p "$(dirname "$file")"
-    printf '%s\n' "$@" > "$file"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/planted_tree.sh"
 
 plant CMakeLists.txt 'cmake_minimum_required(VERSION 3.25)' 'project(Planted CXX)' \
     'set(CMAKE_CXX_STANDARD 20)' 'add_compile_options(-Wall -Wextra -Werror)' \
@@ -46,10 +36,7 @@ cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UN
     { cat "$work/configure.log"; echo "FAIL: the planted library does not configure"; exit 1; }
 cmake --build "$work/build" >"$work/build.log" 2>&1 || fail "the planted batches do not build: $(cat "$work/build.log")"
 
-run() {  # run [--since REV]: the check's output in $out, its status in $status
-    out="$("$check" "$@" "$work/build" 2>&1)"
-    status=$?
-}
+run() { run_check "$check" "$@" "$work/build"; }  # run [--since REV]
 
 run
 [ "$status" -eq 1 ] || fail "a file that compiles only in its batch gave status $status, not 1: $out"
@@ -112,10 +99,9 @@ run --since no-such-commit
 
 # A build folder without the unity build, or not configured at all.
 cmake -S "$work/src" -B "$work/plain" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null 2>&1
-out="$("$check" "$work/plain" 2>&1)"; status=$?
+run_check "$check" "$work/plain"
 [ "$status" -eq 2 ] && grep -q "has no unity sources" <<<"$out" || fail "a plain build folder gave ($status): $out"
-out="$("$check" "$work/nowhere" 2>&1)"; status=$?
+run_check "$check" "$work/nowhere"
 [ "$status" -eq 2 ] || fail "a missing build folder gave ($status): $out"
 
-if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "check_standalone: all cases behave"
+finish check_standalone

@@ -73,27 +73,35 @@ protected:
         }
         return done();
     }
+    // The host's game on slot 0 and its set-up screen, a dozen frames in.
+    void OpenHost() {
+        host_.game = games_->Add(true, "Host");
+        ASSERT_NE(host_.game, nullptr);
+        host_.game->SetPlayerSlot(0, 0);
+        host_.screen = new SetupScreen(0, true);
+        for (int i = 0; i < 12; ++i) Frame(host_);
+    }
+    // A client joins the host's game and is given slot 1: its row.
+    void JoinClient(int32_t* row) {
+        client_.game = games_->Add(false, "Client");
+        ASSERT_NE(client_.game, nullptr);
+        ASSERT_TRUE(RoundsUntil([&] {
+            *row = client_.game->RefreshLocalRow();
+            return *row > 0 && client_.game->GetSlotOfRow(*row) == 1;
+        }));
+    }
 
     std::unique_ptr<NetGames> games_ = std::make_unique<NetGames>();
     Machine host_, client_, third_, fourth_;
 };
 
 TEST_F(SetupNetworkTest, TheClientFollowsTheHostAndEachSeesTheOthersSlotAndText) {
-    host_.game = games_->Add(true, "Host");
-    ASSERT_NE(host_.game, nullptr);
-    host_.game->SetPlayerSlot(0, 0);
-    host_.screen = new SetupScreen(0, true);
-    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_NO_FATAL_FAILURE(OpenHost());
     ASSERT_EQ(host_.screen->state, kSetupRunning);
     EXPECT_STREQ(host_.screen->slots[0].name, "Host");  // the registry's name
 
-    client_.game = games_->Add(false, "Client");
-    ASSERT_NE(client_.game, nullptr);
     int32_t clientRow = -1;
-    ASSERT_TRUE(RoundsUntil([&] {
-        clientRow = client_.game->RefreshLocalRow();
-        return clientRow > 0 && client_.game->GetSlotOfRow(clientRow) == 1;
-    }));
+    ASSERT_NO_FATAL_FAILURE(JoinClient(&clientRow));
     TheNetGame = client_.game;
     client_.screen = new SetupScreen(clientRow, true);
     ASSERT_EQ(client_.screen->localSlot, 1);
@@ -128,18 +136,9 @@ TEST_F(SetupNetworkTest, TheClientFollowsTheHostAndEachSeesTheOthersSlotAndText)
 // Every machine builds its line-up from its own slots: a slot no player
 // holds must look on the client as it does on the host.
 TEST_F(SetupNetworkTest, TheHostsComputerAndClosedSlotsReachTheClientAndFollowItsChanges) {
-    host_.game = games_->Add(true, "Host");
-    ASSERT_NE(host_.game, nullptr);
-    host_.game->SetPlayerSlot(0, 0);
-    host_.screen = new SetupScreen(0, true);
-    for (int i = 0; i < 12; ++i) Frame(host_);
-    client_.game = games_->Add(false, "Client");
-    ASSERT_NE(client_.game, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenHost());
     int32_t clientRow = -1;
-    ASSERT_TRUE(RoundsUntil([&] {
-        clientRow = client_.game->RefreshLocalRow();
-        return clientRow > 0 && client_.game->GetSlotOfRow(clientRow) == 1;
-    }));
+    ASSERT_NO_FATAL_FAILURE(JoinClient(&clientRow));
     TheNetGame = client_.game;
     client_.screen = new SetupScreen(clientRow, true);
     ASSERT_TRUE(RoundsUntil([&] { return client_.screen->state == kSetupRunning && client_.screen->choiceTaken; }));
@@ -211,20 +210,11 @@ ScriptedConnection* g_late = nullptr;
 std::function<void()> g_othersRound;
 
 TEST_F(SetupNetworkTest, AJoinerTheHostRefusesSeesWhyAndIsNotAnnouncedAsLeaving) {
-    host_.game = games_->Add(true, "Host");
-    ASSERT_NE(host_.game, nullptr);
-    host_.game->SetPlayerSlot(0, 0);
-    host_.screen = new SetupScreen(0, true);
-    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_NO_FATAL_FAILURE(OpenHost());
     for (int k = 2; k < 4; ++k) host_.screen->slots[k].type = kSetupClosed;
     Frame(host_);
-    client_.game = games_->Add(false, "Client");
-    ASSERT_NE(client_.game, nullptr);
     int32_t clientRow = -1;
-    ASSERT_TRUE(RoundsUntil([&] {
-        clientRow = client_.game->RefreshLocalRow();
-        return clientRow > 0 && client_.game->GetSlotOfRow(clientRow) == 1;
-    }));
+    ASSERT_NO_FATAL_FAILURE(JoinClient(&clientRow));
     TheNetGame = client_.game;
     client_.screen = new SetupScreen(clientRow, true);
     for (int i = 0; i < 12; ++i) Frame(client_);
@@ -349,11 +339,7 @@ TEST_F(SetupNetworkTest, AFourthPlayerTakesTheSlotTheHostOpened) {
     for (int k = 0; k < 3; ++k) three.forts[k] = "keep" + std::to_string(k) + ".for";
     Valley("greyvale", "multi", {three});
 
-    host_.game = games_->Add(true, "Host");
-    ASSERT_NE(host_.game, nullptr);
-    host_.game->SetPlayerSlot(0, 0);
-    host_.screen = new SetupScreen(0, true);
-    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_NO_FATAL_FAILURE(OpenHost());
     ASSERT_EQ(host_.screen->slots[3].type, kSetupClosed);
     // The host opens slot 3 through its player-type list.
     TheNetGame = host_.game;
@@ -420,11 +406,7 @@ TEST_F(SetupNetworkTest, AFourthPlayerTakesTheSlotTheHostOpened) {
 // runs once the session's table no longer holds him), and the host's
 // "Play Game" is refused while the person slot is empty.
 TEST_F(SetupNetworkTest, APlayerWhoLeavesFreesHisSlotOnEveryMachineAndTheHostCannotStartWithoutHim) {
-    host_.game = games_->Add(true, "Host");
-    ASSERT_NE(host_.game, nullptr);
-    host_.game->SetPlayerSlot(0, 0);
-    host_.screen = new SetupScreen(0, true);
-    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_NO_FATAL_FAILURE(OpenHost());
     ASSERT_EQ(host_.screen->slots[1].type, kSetupPerson);
     ASSERT_EQ(host_.screen->slots[2].type, kSetupPerson);
     struct Joiner {
@@ -485,18 +467,9 @@ TEST_F(SetupNetworkTest, APlayerWhoLeavesFreesHisSlotOnEveryMachineAndTheHostCan
 // box starts empty, and the others see it empty too, not its lines of the
 // last game.
 TEST_F(SetupNetworkTest, TheNextGamesSetupEmptiesEachTextBoxOnEveryMachine) {
-    host_.game = games_->Add(true, "Host");
-    ASSERT_NE(host_.game, nullptr);
-    host_.game->SetPlayerSlot(0, 0);
-    host_.screen = new SetupScreen(0, true);
-    for (int i = 0; i < 12; ++i) Frame(host_);
-    client_.game = games_->Add(false, "Client");
-    ASSERT_NE(client_.game, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenHost());
     int32_t clientRow = -1;
-    ASSERT_TRUE(RoundsUntil([&] {
-        clientRow = client_.game->RefreshLocalRow();
-        return clientRow > 0 && client_.game->GetSlotOfRow(clientRow) == 1;
-    }));
+    ASSERT_NO_FATAL_FAILURE(JoinClient(&clientRow));
     TheNetGame = client_.game;
     client_.screen = new SetupScreen(clientRow, true);
     for (int i = 0; i < 12; ++i) Frame(client_);
@@ -529,11 +502,7 @@ TEST_F(SetupNetworkTest, TheNextGamesSetupEmptiesEachTextBoxOnEveryMachine) {
 // back closed, and it must be ready as a freshly closed slot is, or the
 // host can never start that game ("All ready boxes are not checked").
 TEST_F(SetupNetworkTest, TheSetupTheScoreScreenReopensKeepsTheClosedSlotReady) {
-    host_.game = games_->Add(true, "Host");
-    ASSERT_NE(host_.game, nullptr);
-    host_.game->SetPlayerSlot(0, 0);
-    host_.screen = new SetupScreen(0, true);
-    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_NO_FATAL_FAILURE(OpenHost());
     // The host closes slot 2 through its player-type list.
     TheNetGame = host_.game;
     TheSetupScreen = host_.screen;

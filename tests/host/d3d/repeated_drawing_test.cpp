@@ -17,35 +17,16 @@
 #include "host/d3d/host_texture.h"
 #include "host/d3d/host_viewport.h"
 #include "host/display/display_device.h"
-#include "platform/base/byte_io.h"
+#include "support/tl_vertex_writer.h"
 
 namespace velmora {
 namespace {
 
 constexpr int kRepeatSize = 128;
 
-struct RepeatVertex {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-
-// 32-byte vertices: screen space (x, y, z, rhw) or lit clip space (x, y,
-// z, reserved).
-std::vector<uint8_t> RepeatBytes(const std::vector<RepeatVertex>& v) {
-    std::vector<uint8_t> bytes(v.size() * 32, 0);
-    for (size_t i = 0; i < v.size(); ++i) {
-        uint8_t* p = bytes.data() + i * 32;
-        StoreF32LE(p, v[i].x);
-        StoreF32LE(p + 4, v[i].y);
-        StoreF32LE(p + 8, v[i].z);
-        StoreF32LE(p + 12, 1.0f);
-        StoreU32LE(p + 16, v[i].colour);
-        StoreF32LE(p + 24, v[i].u);
-        StoreF32LE(p + 28, v[i].v);
-    }
-    return bytes;
-}
+// Screen space (x, y, z, rhw) or lit clip space (x, y, z, reserved).
+using RepeatVertex = test::TlVertex;
+std::vector<uint8_t> RepeatBytes(const std::vector<RepeatVertex>& v) { return test::TlVertexBytes(v); }
 
 // Rectangles of a grid over the target with gaps between them, two
 // screen-space triangles each, the texture stretched over each.

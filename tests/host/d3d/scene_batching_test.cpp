@@ -12,7 +12,7 @@
 #include "host/d3d/host_texture.h"
 #include "host/d3d/host_viewport.h"
 #include "host/display/display_device.h"
-#include "platform/base/byte_io.h"
+#include "support/tl_vertex_writer.h"
 
 namespace velmora {
 namespace {
@@ -20,33 +20,16 @@ namespace {
 constexpr int kSize = 256;
 constexpr uint16_t kGreen565 = 0x07E0, kRed565 = 0xF800, kBlue565 = 0x001F;
 
-struct TlVertex {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-
 // Triangles in screen space, two per rectangle.
 std::vector<uint8_t> Rectangles(const std::vector<std::vector<float>>& rects, float z, uint32_t colour) {
-    std::vector<TlVertex> v;
+    std::vector<test::TlVertex> v;
     for (const auto& r : rects) {
         const float l = r[0], t = r[1], rr = r[2], b = r[3];
-        const TlVertex c[4] = {{l, t, z, colour, 0, 0}, {rr, t, z, colour, 1, 0}, {rr, b, z, colour, 1, 1},
+        const test::TlVertex c[4] = {{l, t, z, colour, 0, 0}, {rr, t, z, colour, 1, 0}, {rr, b, z, colour, 1, 1},
                                {l, b, z, colour, 0, 1}};
         for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(c[i]);
     }
-    std::vector<uint8_t> bytes(v.size() * 32, 0);
-    for (size_t i = 0; i < v.size(); ++i) {
-        uint8_t* p = bytes.data() + i * 32;
-        StoreF32LE(p, v[i].x);
-        StoreF32LE(p + 4, v[i].y);
-        StoreF32LE(p + 8, v[i].z);
-        StoreF32LE(p + 12, 1.0f);
-        StoreU32LE(p + 16, v[i].colour);
-        StoreF32LE(p + 24, v[i].u);
-        StoreF32LE(p + 28, v[i].v);
-    }
-    return bytes;
+    return test::TlVertexBytes(v);
 }
 
 // A grid of rectangles covering the target (twice this in one call is enough

@@ -24,6 +24,25 @@ namespace {
 using namespace velmora::test;
 
 
+// A link that loses a tenth of the datagrams, repeats a tenth and
+// reorders a quarter, by the given seed.
+FaultSettings BadLink(uint32_t seed) {
+    FaultSettings faults;
+    faults.seed = seed;
+    faults.lossPercent = 10;
+    faults.duplicatePercent = 10;
+    faults.reorderPercent = 25;
+    return faults;
+}
+
+// Both machines' games past the messages of their start.
+void FlushStartUp(NetMachines& m) {
+    for (int i = 0; i < 2; ++i) {
+        m.Use(i);
+        FlushPendingNetMessages(m.games[size_t(i)], 1);
+    }
+}
+
 FortUnit* BuildSmallUnit(Fort* fort, HexPos at, int facing) {
     auto* unit = new FortUnit;
     if (BuildFortUnit(unit, fort, fort, &at, facing, UnitTypeAt(kTestUnitSmall), 1, nullptr)) return unit;
@@ -46,17 +65,9 @@ std::vector<uint8_t> DamageStates(const Fort& fort) {
 TEST(FortReplicationEndToEnd, ACopyOnASecondMachineEndsEqualToItsOwnerUnderLossRepeatsAndReordering) {
     FortGameFixture game;
     ASSERT_TRUE(RegisterDesign("bridge", {{17, 16}}));
-    FaultSettings faults;
-    faults.seed = 59;
-    faults.lossPercent = 10;
-    faults.duplicatePercent = 10;
-    faults.reorderPercent = 25;
-    NetMachines m(2, faults);
+    NetMachines m(2, BadLink(59));
     ASSERT_TRUE(m.ready);
-    for (int i = 0; i < 2; ++i) {
-        m.Use(i);
-        FlushPendingNetMessages(m.games[size_t(i)], 1);
-    }
+    FlushStartUp(m);
 
     m.Use(0);
     Fort* owner = InitFortOnCurrentMachine("bridge", 420.0f, -260.0f, 2.2f, 0);
@@ -112,17 +123,9 @@ TEST(FortReplicationEndToEnd, ACopyOnASecondMachineEndsEqualToItsOwnerUnderLossR
 TEST(FortReplicationEndToEnd, AHexUpgradedOrScrappedInPlaceChangesOnTheCopyToo) {
     FortGameFixture game;
     ASSERT_TRUE(RegisterDesign("bridge", {{17, 16}}));
-    FaultSettings faults;
-    faults.seed = 23;
-    faults.lossPercent = 10;
-    faults.duplicatePercent = 10;
-    faults.reorderPercent = 25;
-    NetMachines m(2, faults);
+    NetMachines m(2, BadLink(23));
     ASSERT_TRUE(m.ready);
-    for (int i = 0; i < 2; ++i) {
-        m.Use(i);
-        FlushPendingNetMessages(m.games[size_t(i)], 1);
-    }
+    FlushStartUp(m);
     m.Use(0);
     Fort* owner = InitFortOnCurrentMachine("bridge", -310.0f, 540.0f, 4.1f, 0);
     ASSERT_NE(owner, nullptr);
@@ -161,17 +164,9 @@ TEST(FortReplicationEndToEnd, LaunchesEffectsAndPlantedUnitsReachTheCopyUnderLos
     ASSERT_TRUE(RegisterDesign("crew", {{17, 16}}));
     ASSERT_TRUE(RegisterDesign("keep"));
     *UnitTypeAt(kTakeoverType) = *UnitTypeAt(kTestUnitSmall);
-    FaultSettings faults;
-    faults.seed = 4059;
-    faults.lossPercent = 10;
-    faults.duplicatePercent = 10;
-    faults.reorderPercent = 25;
-    NetMachines m(2, faults);
+    NetMachines m(2, BadLink(4059));
     ASSERT_TRUE(m.ready);
-    for (int i = 0; i < 2; ++i) {
-        m.Use(i);
-        FlushPendingNetMessages(m.games[size_t(i)], 1);
-    }
+    FlushStartUp(m);
     m.Use(0);
     Fort* struck = InitFortOnCurrentMachine("crew", 420.0f, -260.0f, 2.2f, 0);
     Fort* firing = InitFortOnCurrentMachine("keep", -380.0f, 510.0f, 4.0f, 1);
