@@ -711,6 +711,8 @@ struct PointerFightOutcome {
     bool over = false;
     int32_t won = 0, shots = 0, hits = 0, fortsKilled = 0, unitsLost = 0;
     bool autoTargetSet = false;
+    // Whether the pointer's pick was left on a unit that had fallen.
+    bool stalePick = false;
     uint32_t endMs = 0;
     // When an enemy first came within reach, and how long the pointer was
     // held on an enemy's tower in all.
@@ -736,6 +738,11 @@ protected:
     bool Standing(const Fort* enemy) const {
         for (Fort* f = TheFortList.first; f; f = f->next)
             if (f == enemy) return !(f->effectiveFlags & kFortDying) && f->commandUnit;
+        return false;
+    }
+    static bool UnitStands(const FortUnit* unit) {
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if (test::FortHasUnit(f, unit)) return true;
         return false;
     }
     float DistanceTo(const Fort* f) const { return std::hypot(f->x - player_->x, f->z - player_->z); }
@@ -805,6 +812,9 @@ protected:
             const bool follow = sinceAimed >= pace.aimEveryMs;
             if (follow) sinceAimed = 0;
             hand.HoldOn(enemy, enemy->commandUnit, follow);
+            // The pointer's pick is a unit still standing (the unit under
+            // it may have fallen this frame).
+            if (player_->pickedUnit && !UnitStands(player_->pickedUnit)) o.stalePick = true;
         }
         hand.LetGo();
         o.endMs = hand.ms - test::kTestGameStartMs;
@@ -853,6 +863,7 @@ TEST_P(DemoSkirmishPointerWin, ThePointerHeldOnTheComputersTowerWinsTheSkirmish)
     EXPECT_EQ(o.won, 1);
     EXPECT_EQ(o.fortsKilled, 1) << "the computer's fortress fell to the player";
     EXPECT_FALSE(o.autoTargetSet) << "a gun sought targets by itself";
+    EXPECT_FALSE(o.stalePick) << "the pointer's pick named a unit that had fallen";
     EXPECT_GT(o.firstInReachMs, 0u) << "the computer came within reach";
     EXPECT_GT(o.heldMs, 0u);
     EXPECT_GT(o.shots, 0);
