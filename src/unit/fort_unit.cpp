@@ -419,6 +419,9 @@ void DestroyFortUnit(FortUnit* unit, UnitSettling settling) {
     bool fortListed = false;
     for (Fort* f = TheFortList.first; f; f = f->next) {
         ForgetTargetUnit(f, unit);
+        // The pointer's pick is held by the player's own fortress, whatever
+        // fortress the unit under it belongs to.
+        if (f->pickedUnit == unit) f->pickedUnit = nullptr;
         fortListed |= f == fort;
     }
     if (!fortListed) ForgetTargetUnit(fort, unit);

@@ -11,7 +11,6 @@
 // down.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +51,7 @@
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_game_fixture.h"
+#include "support/fort/player_hand.h"
 #include "support/temp_dir.h"
 #include "unit/fort_unit.h"
 #include "unit/footprint.h"
@@ -270,91 +270,9 @@ TEST_F(DemoCareerFight, IdleGunsLoseTheKeeperToTheRaidersGun) {
     EXPECT_TRUE(Told(o, demo::kCareerFortressLostWords) || Told(o, demo::kCareerTimeUpWords));
 }
 
-bool HasUnit(const Fort* fort, const FortUnit* unit) {
-    for (int i = 0; i < FortUnitCount(fort); ++i)
-        if (FortUnitAt(fort, i) == unit) return true;
-    return false;
-}
+using test::PlayerHand;
 
-// The player's hand as the program takes it: frames run as the program
-// runs them (the keyboard's snapshot, then the simulation, whose view
-// update moves the camera), the pointer put where a unit shows on screen,
-// the left button and the view's turn keys (E, W, held through the
-// keyboard's hook). What it holds is let go however the test ends.
-class PlayerHand {
-public:
-    PlayerHand() {
-        // The keys as the program's settings map them.
-        SetDefaultKeyMap();
-        ScriptedInput.enabled = 0;
-        FlushMouseInput();
-        TheViewInput = ViewInputState{};
-    }
-    ~PlayerHand() {
-        Turn(0);
-        if (pressed) ProcessMouseMessage(kWmLeftButtonUp, at[0], at[1]);
-        FlushMouseInput();
-        GameMousePos.x = 0, GameMousePos.y = 0;
-    }
-    // A frame; `keys` runs where the program's message pump delivers the
-    // keys, after the frame's keyboard snapshot.
-    void Frame(const std::function<void()>& keys = {}) {
-        ms += 32;
-        test::FortGameFixture::SetTime(ms);
-        SnapshotKeyboard(FrameKeyboardReader());
-        if (keys) keys();
-        SimulationFrame(0);
-    }
-    // The pointer where the unit shows for this frame's camera (as the
-    // run's state dump reports the towers), and the view's pick of it.
-    void PointAt(Fort* fort, FortUnit* unit) {
-        fort->UpdateRenderTransform();
-        unit->UpdateWorldTransform();
-        at[0] = unit->screenPoint[0];
-        at[1] = unit->screenPoint[1];
-        GameMousePos.x = at[0], GameMousePos.y = at[1];
-        HandleViewInput();
-    }
-    void Click() {
-        ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
-        HandleViewInput();
-        ProcessMouseMessage(kWmLeftButtonUp, at[0], at[1]);
-        HandleViewInput();
-    }
-    // A frame with the pointer kept on the unit: the view turned to keep it
-    // in the picture, and the button pressed (and held from then on) once
-    // the pointer shows the armed crosshair. False when the unit went in
-    // the frame.
-    bool HoldOn(Fort* fort, FortUnit* unit) {
-        Frame();
-        if (!HasUnit(fort, unit)) return false;
-        fort->UpdateRenderTransform();
-        unit->UpdateWorldTransform();
-        at[0] = unit->screenPoint[0];
-        at[1] = unit->screenPoint[1];
-        GameMousePos.x = at[0], GameMousePos.y = at[1];
-        Turn(at[0] > 440 ? 'W' : at[0] < 200 ? 'E' : 0);
-        if (!pressed && TheViewInput.code == kContextGroundFlightArmed) {
-            pressed = true;
-            ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
-        }
-        HandleViewInput();
-        return true;
-    }
-
-    uint32_t ms = test::kTestGameStartMs;
-    int32_t at[2] = {};
-    bool pressed = false;
-
-private:
-    void Turn(uint32_t key) {
-        if (key == held_) return;
-        if (held_) KeyboardHookProc(0, held_, 0x80000000u);
-        if (key) KeyboardHookProc(0, key, 0);
-        held_ = key;
-    }
-    uint32_t held_ = 0;
-};
+bool HasUnit(const Fort* fort, const FortUnit* unit) { return test::FortHasUnit(fort, unit); }
 
 FortUnit* FirstGun(const Fort* fort) {
     for (int i = 0; i < FortUnitCount(fort); ++i)
@@ -446,14 +364,7 @@ TEST_F(DemoCareerFight, CtrlASelectsTheKeepersUnitsAndAJewelGivesTheGunsTheirTar
     EXPECT_EQ(jewels(), "---------") << "nothing selected";
     // Ctrl held, A pressed, as the keyboard's hook takes them; let go in
     // the next frame.
-    hand.Frame([] {
-        KeyboardHookProc(0, 17, 0);
-        KeyboardHookProc(0, 'A', 0);
-    });
-    hand.Frame([] {
-        KeyboardHookProc(0, 'A', 0x80000000u);
-        KeyboardHookProc(0, 17, 0x80000000u);
-    });
+    hand.SelectAll();
     UpdateMenuTree();
     int rows = 0, guns = 0;
     for (int i = 0; i < FortUnitCount(keeper); ++i) {
@@ -512,16 +423,8 @@ TEST_P(DemoCareerPointerFight, ThePointerHeldOnTheRaidersTowerBringsTheRaiderDow
     ASSERT_NE(raider, nullptr);
     PlayerHand hand;
     for (int i = 0; i < 10; ++i) hand.Frame();
-    // Ctrl held, A pressed, as the keyboard's hook takes them; let go in
-    // the next frame.
-    hand.Frame([] {
-        KeyboardHookProc(0, 17, 0);
-        KeyboardHookProc(0, 'A', 0);
-    });
-    hand.Frame([] {
-        KeyboardHookProc(0, 'A', 0x80000000u);
-        KeyboardHookProc(0, 17, 0x80000000u);
-    });
+    // Ctrl held, A pressed, as the keyboard's hook takes them.
+    hand.SelectAll();
     std::vector<FortUnit*> guns;
     for (int i = 0; i < FortUnitCount(keeper); ++i)
         if (FortUnit* u = FortUnitAt(keeper, i); u && u->type && u->type->weaponProjType != 0) {

@@ -20,8 +20,10 @@
 // battery's row clicked, does the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "fort/builder_command.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
+#include "fort/fort_flags.h"
 #include "fort/fort_lists.h"
 #include "fort/fort_resources.h"
 #include "fort/fort_tick.h"
@@ -64,6 +67,7 @@
 #include "script/script_vm.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/model_folder.h"
+#include "support/fort/player_hand.h"
 #include "support/fort/world_run_end.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
@@ -92,6 +96,14 @@ constexpr uint32_t kEconomyCtrlKey = 17, kEconomyAKey = 65, kEconomySpaceKey = 3
 // How long the player hovers over each hill, and the longest flight to one.
 constexpr int kEconomyHoverFrames = 1000;
 constexpr int kEconomyFlightFrames = 1500;
+
+// What the set-up chose: how many computers fill the slots after the
+// player's, and the "Resources" and "Skill Level" choices (0 to 2).
+struct SkirmishChoices {
+    int computers = 3;
+    int resources = 1;
+    int skill = 1;
+};
 
 struct EconomyOutcome {
     float stocksAtStart[3] = {};
@@ -139,10 +151,10 @@ protected:
         SetHeadlessMessageBoxAnswerer(nullptr);
     }
 
-    // The skirmish from its start, the set-up's four slots filled (the
-    // player's and three computers', each its own team) and its
-    // "Resources" at the middle choice.
-    void StartSkirmish(uint32_t seed) {
+    // The skirmish from its start, as the set-up leaves it: by default its
+    // four slots filled (the player's and three computers', each its own
+    // team), its "Resources" and "Skill Level" at the middle choice.
+    void StartSkirmish(uint32_t seed, const SkirmishChoices& choices = {}) {
         game_ = std::make_unique<test::FortGameFixture>();
         ASSERT_EQ(LoadUnitDataFile(), 0);
         test::FortGameFixture::RemakeViews();
@@ -166,8 +178,11 @@ protected:
         vm_ = std::make_unique<ScriptVM>();
         MissionMachine = vm_.get();
         GameOver = 0;
-        for (int slot = 0; slot < kScorePlayerCount; ++slot) Score->records[slot][kScoreTeamOffset] = uint8_t(slot);
-        Score->records[0][kScoreTeamOffset + 2] = 1;  // "Resources": the middle choice
+        // A closed slot's record has no team.
+        for (int slot = 0; slot < kScorePlayerCount; ++slot)
+            Score->records[slot][kScoreTeamOffset] = slot <= choices.computers ? uint8_t(slot) : uint8_t(255);
+        Score->records[0][kScoreTeamOffset + 2] = uint8_t(choices.resources);
+        Score->records[0][kScoreTeamOffset + 3] = uint8_t(choices.skill);
         Score->localPlayer = 0;
         ScriptedInput.enabled = 0;
         GameSrand(seed);
@@ -659,6 +674,231 @@ TEST_F(DemoSkirmishEconomy, ActivateFiresTheMissileBatteryWhoseRowIsClicked) {
     EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), shots + 5);
     EndSkirmish();
 }
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The player's statistics: enemy fortresses destroyed, own units lost,
+// shots, hits, the game won.
+constexpr int kPointerFortsKilled = 2, kPointerUnitsLost = 4, kPointerShots = 8, kPointerHits = 9, kPointerWon = 16;
+// How far from the player's fortress an enemy's tower is within the
+// cannons' pointer reach (their strength times their outer reach factor,
+// 180, less a margin).
+constexpr float kPointerReach = 175.0f;
+// The skirmish's time limit in frames, and a few seconds for its end.
+constexpr int kWholeSkirmish = int(demo::kSkirmishTimeLimitMs / 32.0f) + 200;
+
+// How quickly the player's hand follows: the time it takes to find an
+// enemy's tower once the enemy came within reach, and how often it puts
+// the pointer back on the tower as the tower moves on the screen (in
+// between it stays where it was).
+struct PointerPace {
+    uint32_t reactionMs = 0;
+    uint32_t aimEveryMs = 0;
+};
+
+struct PointerFightOutcome {
+    bool over = false;
+    int32_t won = 0, shots = 0, hits = 0, fortsKilled = 0, unitsLost = 0;
+    bool autoTargetSet = false;
+    // Whether the pointer's pick was left on a unit that had fallen.
+    bool stalePick = false;
+    uint32_t endMs = 0;
+    // When an enemy first came within reach, and how long the pointer was
+    // held on an enemy's tower in all.
+    uint32_t firstInReachMs = 0, heldMs = 0;
+    // The nearest a computer came while the pointer was held on it.
+    float nearest = 1e9f;
+};
+
+// The demo skirmish fought by the pointer alone: Ctrl+A selects every
+// unit of the player's fortress, no jewel is given (no gun seeks anything
+// by itself), the fortress stays where it started, and whenever an enemy
+// hovers within the cannons' reach the pointer is held on its command
+// tower with the button down, through the view's own pick, as the camera
+// shows it each frame. A player who does nothing is the same without the
+// pointer.
+class DemoSkirmishPointerFight : public DemoSkirmishEconomy {
+protected:
+    bool PlayerFlies() const {
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if (f == player_) return !(f->effectiveFlags & kFortDying);
+        return false;
+    }
+    bool Standing(const Fort* enemy) const {
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if (f == enemy) return !(f->effectiveFlags & kFortDying) && f->commandUnit;
+        return false;
+    }
+    static bool UnitStands(const FortUnit* unit) {
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if (test::FortHasUnit(f, unit)) return true;
+        return false;
+    }
+    float DistanceTo(const Fort* f) const { return std::hypot(f->x - player_->x, f->z - player_->z); }
+    Fort* NearestStandingEnemy(float* distance) const {
+        Fort* best = nullptr;
+        *distance = 1e9f;
+        for (Fort* f = TheFortList.first; f; f = f->next) {
+            if (f == player_ || f->team == player_->team || (f->effectiveFlags & kFortDying) || !f->commandUnit)
+                continue;
+            const float d = std::hypot(f->x - player_->x, f->z - player_->z);
+            if (d < *distance) *distance = d, best = f;
+        }
+        return best;
+    }
+
+    PointerFightOutcome Fight(uint32_t seed, const SkirmishChoices& choices, bool aim, const PointerPace& pace = {}) {
+        PointerFightOutcome o;
+        StartSkirmish(seed, choices);
+        if (!player_) return o;
+        test::PlayerHand hand;
+        hand.ms = ms_;
+        for (int f = 0; f < 110; ++f) hand.Frame();
+        hand.SelectAll();
+        int guns = 0;
+        for (int i = 0; i < FortUnitCount(player_); ++i)
+            if (FortUnit* u = FortUnitAt(player_, i);
+                u && u->type && u->type->weaponProjType != 0 && !demo::IsDemoMissileRow(u->typeIndex)) {
+                EXPECT_TRUE(u->selection & kUnitSelected) << "Ctrl+A selected the gun of row " << u->typeIndex;
+                ++guns;
+            }
+        EXPECT_EQ(guns, 2) << "the player's two cannons";
+        Fort* held = nullptr;
+        uint32_t sinceSeen = 0, sinceAimed = 0;
+        for (int frame = 0; frame < kWholeSkirmish && !GameOver && PlayerFlies(); ++frame) {
+            for (int i = 0; i < FortUnitCount(player_); ++i)
+                if (const FortUnit* u = FortUnitAt(player_, i); u && u->targetSearchMode != 0) o.autoTargetSet = true;
+            // The enemy aimed at is kept while it stays within reach; else
+            // the nearest.
+            float d = 0.0f;
+            Fort* enemy = aim ? NearestStandingEnemy(&d) : nullptr;
+            if (held && enemy != held && Standing(held) && DistanceTo(held) <= kPointerReach)
+                enemy = held, d = DistanceTo(held);
+            if (!enemy || d > kPointerReach) {
+                if (held) hand.LetGo();
+                held = nullptr;
+                hand.Frame();
+                continue;
+            }
+            if (!o.firstInReachMs) o.firstInReachMs = hand.ms - test::kTestGameStartMs;
+            // Another enemy: the button let go; the player takes a while
+            // to find its tower, and presses once the pointer is armed
+            // over it.
+            if (enemy != held) {
+                hand.LetGo();
+                held = enemy;
+                sinceSeen = 0;
+                sinceAimed = pace.aimEveryMs;
+            }
+            sinceSeen += 32;
+            if (sinceSeen < pace.reactionMs) {
+                hand.Frame();
+                continue;
+            }
+            o.nearest = std::min(o.nearest, d);
+            o.heldMs += 32;
+            sinceAimed += 32;
+            const bool follow = sinceAimed >= pace.aimEveryMs;
+            if (follow) sinceAimed = 0;
+            hand.HoldOn(enemy, enemy->commandUnit, follow);
+            // The pointer's pick is a unit still standing (the unit under
+            // it may have fallen this frame).
+            if (player_->pickedUnit && !UnitStands(player_->pickedUnit)) o.stalePick = true;
+        }
+        hand.LetGo();
+        o.endMs = hand.ms - test::kTestGameStartMs;
+        // The game's end is scored a few ticks after the last fall.
+        for (int f = 0; f < 100 && !GameOver; ++f) hand.Frame();
+        ms_ = hand.ms;
+        o.over = GameOver != 0;
+        o.won = ScoreScreen::PlayerStat(Score, 0, kPointerWon);
+        o.shots = ScoreScreen::PlayerStat(Score, 0, kPointerShots);
+        o.hits = ScoreScreen::PlayerStat(Score, 0, kPointerHits);
+        o.fortsKilled = ScoreScreen::PlayerStat(Score, 0, kPointerFortsKilled);
+        o.unitsLost = ScoreScreen::PlayerStat(Score, 0, kPointerUnitsLost);
+        EndSkirmish();
+        return o;
+    }
+};
+
+std::string DescribePointerFight(const PointerFightOutcome& o) {
+    std::ostringstream out;
+    out << "over " << o.over << " won " << o.won << " at " << o.endMs / 1000 << " s; first enemy in reach at "
+        << o.firstInReachMs / 1000 << " s, the pointer held " << o.heldMs / 1000 << " s, nearest " << o.nearest
+        << "; shots " << o.shots << " hits " << o.hits << " forts killed " << o.fortsKilled << " units lost "
+        << o.unitsLost;
+    return out.str();
+}
+
+// A player who aims: the enemy's tower found three seconds after the
+// enemy came within reach, the pointer put back on it every second.
+constexpr PointerPace kPlayerWhoAims{3000, 1000};
+// The set-up with one computer (the other two slots closed).
+constexpr SkirmishChoices kOneComputer{1, 1, 1};
+
+// The pointer alone wins the skirmish against one computer: the computer
+// gathers in its part of the valley, then comes for the player's fortress
+// and stops at its standoff, within the cannons' reach; the cannons,
+// selected by Ctrl+A and given no jewel, fire only where the pointer
+// holds, and the shells on its tower bring it down before its guns have
+// taken the player's. No gun ever took an auto-target setting.
+class DemoSkirmishPointerWin : public DemoSkirmishPointerFight, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DemoSkirmishPointerWin, ThePointerHeldOnTheComputersTowerWinsTheSkirmish) {
+    const PointerFightOutcome o = Fight(GetParam(), kOneComputer, true, kPlayerWhoAims);
+    SCOPED_TRACE(DescribePointerFight(o));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_TRUE(o.over) << "the game ended";
+    EXPECT_EQ(o.won, 1);
+    EXPECT_EQ(o.fortsKilled, 1) << "the computer's fortress fell to the player";
+    EXPECT_FALSE(o.autoTargetSet) << "a gun sought targets by itself";
+    EXPECT_FALSE(o.stalePick) << "the pointer's pick named a unit that had fallen";
+    EXPECT_GT(o.firstInReachMs, 0u) << "the computer came within reach";
+    EXPECT_GT(o.heldMs, 0u);
+    EXPECT_GT(o.shots, 0);
+    EXPECT_GT(o.hits, o.shots / 2) << "the shells struck where the pointer held";
+    EXPECT_LE(o.unitsLost, 2) << "the tower fell before the computer's guns took the player's";
+    EXPECT_LT(o.endMs, uint32_t(demo::kSkirmishTimeLimitMs)) << "before the time limit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishPointerWin, ::testing::Values(1u, 2u, 4u, 6u, 9u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
+
+// A player who does nothing loses: the computer that comes shoots the
+// player's units down and the fortress with them, against one computer
+// and against the three of the set-up's default.
+struct IdleCase {
+    uint32_t seed;
+    int computers;
+};
+
+class DemoSkirmishIdlePlayer : public DemoSkirmishPointerFight, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(DemoSkirmishIdlePlayer, APlayerWhoDoesNothingLosesTheSkirmish) {
+    SkirmishChoices choices;
+    choices.computers = GetParam().computers;
+    const PointerFightOutcome o = Fight(GetParam().seed, choices, false);
+    SCOPED_TRACE(DescribePointerFight(o));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_TRUE(o.over) << "the game ended";
+    EXPECT_EQ(o.won, 0);
+    EXPECT_EQ(o.shots, 0) << "the player's guns never fired";
+    EXPECT_GT(o.unitsLost, 3) << "the computers shot the player's units down";
+    EXPECT_LT(o.endMs, uint32_t(demo::kSkirmishTimeLimitMs)) << "the player's fortress fell before the time limit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishIdlePlayer,
+                         ::testing::Values(IdleCase{1, 1}, IdleCase{6, 1}, IdleCase{3, 3}),
+                         [](const ::testing::TestParamInfo<IdleCase>& info) {
+                             return "Seed" + std::to_string(info.param.seed) + "Computers" +
+                                    std::to_string(info.param.computers);
+                         });
 
 }  // namespace
 }  // namespace velmora
