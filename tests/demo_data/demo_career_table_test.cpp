@@ -84,7 +84,7 @@ TEST(DemoCareerTable, TheCheckFindsEachKindOfBrokenRow) {
         {"a time goal without a limit", 1, [](CareerMission& m) { m.timeLimitMinutes = 0; }, "no time limit"},
         {"a limit without a time goal", 3, [](CareerMission& m) { m.timeLimitMinutes = 5; }, "no goal names"},
         {"nothing to destroy", 9, [](CareerMission& m) { m.enemies.clear(); }, "nothing to destroy"},
-        {"two enemies at one place", 3, [](CareerMission& m) { m.enemies[1].place = m.enemies[0].place; },
+        {"two enemies at one place", 4, [](CareerMission& m) { m.enemies[1].place = m.enemies[0].place; },
          "two enemies at one place"},
         {"an enemy at no place", 1, [](CareerMission& m) { m.enemies[0].place = 9; }, "at no place"},
         {"an enemy after the time", 6, [](CareerMission& m) { m.enemies[2].arrivesAfterSeconds = 200; },
