@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort_tick.h"
 #include "fort/hex_geometry.h"
 #include "game/hex_cells.h"

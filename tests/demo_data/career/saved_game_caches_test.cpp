@@ -16,6 +16,7 @@
 #include "app/game_session.h"
 #include "career/career_game.h"
 #include "fort/fort.h"
+#include "frontend/front_end_state.h"
 #include "platform/base/run_log.h"
 #include "savegame/load_game.h"
 #include "savegame/save_game.h"
