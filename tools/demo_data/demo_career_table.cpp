@@ -40,8 +40,8 @@ std::vector<CareerMission> BuildCareer() {
          {Goal(G::kGatherOre, 150), Goal(G::kKeepFortress)},
          {Enemy(D::kScout, 0, 60)}, false, 0, ""});
     add({0, "TWO RAIDERS",
-         "TWO RAIDERS WAIT ON THE FAR SIDE OF THE VALLEY. THE FIRST COMES FOR YOU AT ONCE, THE SECOND HALF A MINUTE "
-         "LATER. GIVE EVERY CANNON ITS JEWEL AND MEET THEM ONE AT A TIME.",
+         "A RAIDER COMES FOR YOU FROM THE FAR SIDE OF THE VALLEY AT ONCE, A SECOND ONE HALF A MINUTE LATER. GIVE "
+         "EVERY CANNON ITS JEWEL AND MEET THEM ONE AT A TIME.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1, 30)}, false, 0, "betray.fmv"});
     // The meadows: building, a depot to guard, holding out.
