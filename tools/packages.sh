@@ -6,7 +6,9 @@ ensure_packages() {
     local pkg installed
     # One query for all of them: each query reads the whole package
     # database, which on a busy machine took about half a second a package.
-    installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null |
+    # dpkg-query exits 1 when a package was never known to this machine (a
+    # fresh one): that is an answer, not a failure of the script.
+    installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null || true; } |
         awk '$2 == "install" && $3 == "ok" && $4 == "installed" { printf "%s ", $1 }')"
     for pkg in "$@"; do
         if [[ "$installed" != *" $pkg "* ]]; then
