@@ -8,6 +8,7 @@
 #include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "network/fort_replicator.h"
+#include "platform/base/run_log.h"
 #include "platform/base/trunc_to_int.h"
 
 namespace velmora {
@@ -178,6 +179,10 @@ void AddFortResource(Fort* fort, uint32_t kind, float amount) {
     carry += amount;
     const int32_t whole = TruncToInt(carry);
     carry -= float(whole);
+    if (RunLogEnabled())
+        RunLog("gathered\t%llu\tfort=%08x\tplayer=%d\tkind=%d\tamount=%.3f\tbooked=%d",
+               static_cast<unsigned long long>(RunLogWallMs()), fort->networkId, int(id), resource, double(amount),
+               int(whole));
     if (whole != 0) book(Score, id, whole);
 }
 

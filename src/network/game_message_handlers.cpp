@@ -53,12 +53,17 @@ public:
         const bool add = index == 61 || index == 63;
         const uint8_t row = data[0], offset = data[1];
         const uint32_t limit = team ? kTeamStatLastOffset : kPlayerStatLastOffset;
-        if (!Score || row >= 4 || offset % 4 != 0 || offset > limit) return Refused("Statistic", length);
+        if (row >= 4 || offset % 4 != 0 || offset > limit) return Refused("Statistic", length);
+        if (!Score) {
+            LogStatistic("refused", team, add, row, offset / 4, int32_t(LoadU32LE(data + 2)));
+            return Refused("Statistic", length);
+        }
         // The goals page of the information panel shows these figures.
         if (TheGameScreenGui) TheGameScreenGui->RefreshIfShowing(kGoalsPageGoals);
         uint8_t* field = (team ? Score->teamRecords[row] : Score->records[row]) + offset;
         const uint32_t value = LoadU32LE(data + 2);
         StoreU32LE(field, add ? LoadU32LE(field) + value : value);
+        LogStatistic("got", team, add, row, offset / 4, int32_t(value));
         return 1;
     }
 };

@@ -4,12 +4,19 @@
 #include "network/net_game_links.h"
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
+#include "platform/base/run_log.h"
 
 namespace velmora {
 
 std::vector<StatSend>& StatSends() {
     static std::vector<StatSend> sends;
     return sends;
+}
+
+void LogStatistic(const char* what, bool team, bool add, int row, int field, int32_t value) {
+    if (!RunLogEnabled()) return;
+    RunLog("statistic\t%llu\t%s\t%s\t%s=%d\tf%d\t%d", static_cast<unsigned long long>(RunLogWallMs()), what,
+           add ? "add" : "set", team ? "team" : "player", row, field, int(value));
 }
 
 namespace {
@@ -25,7 +32,9 @@ int SendStat(NetGame* game, MessageIndex index, bool team, bool add, int row, in
     p[0] = uint8_t(row);
     p[1] = uint8_t(field * 4);
     StoreU32LE(p + 2, uint32_t(value));
-    return NetSend(session, session->Players().GroupMask(2), GetWireType(index), p, sizeof p, true, nullptr);
+    const int sent = NetSend(session, session->Players().GroupMask(2), GetWireType(index), p, sizeof p, true, nullptr);
+    LogStatistic(sent ? "sent" : "unsent", team, add, row, field, value);
+    return sent;
 }
 
 }  // namespace

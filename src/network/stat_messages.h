@@ -29,6 +29,11 @@ int SendStatSet(NetGame* game, int player, int field, int32_t value);
 int SendStatAdd(NetGame* game, int player, int field, int32_t value);
 int SendTeamStatSet(NetGame* game, int team, int field, int32_t value);
 int SendTeamStatAdd(NetGame* game, int team, int field, int32_t value);
+// A run log line of a statistics change sent or received ("statistic <wall
+// ms> <sent|unsent|got> <add|set> <player|team>=<row> f<field> <value>"), so
+// that the machines' figures can be traced back to the changes that made
+// them.
+void LogStatistic(const char* what, bool team, bool add, int row, int field, int32_t value);
 // The sends made so far in a network game, sent or not (cleared by tests).
 std::vector<StatSend>& StatSends();
 

@@ -13,6 +13,7 @@
 #include "game/proj_type.h"
 #include "game/unit_data.h"
 #include "network/fort_replicator.h"
+#include "platform/base/run_log.h"
 #include "platform/debug/call_trace.h"
 #include "platform/debug/position_key.h"
 #include "platform/trig/fast_trig.h"
@@ -78,6 +79,10 @@ float DamageTo(MovingObject* o, const Fort* f) {
 int Collect(MovingObject* o, Fort* f) {
     if (TheFortBuilder && TheFortBuilder->state == 0) return 2;
     const uint32_t bits = o->groupFlags & kResourceGroupBits;
+    if (RunLogEnabled())
+        RunLog("caught\t%llu\tfort=%08x\tlocal=%u\tobject=%08x\tkind=%05x\tamount=%.3f",
+               static_cast<unsigned long long>(RunLogWallMs()), f->networkId, unsigned(f->authoritative),
+               o->networkId, unsigned(bits), double(o->amount));
     if (f->authoritative) AddFortResource(f, bits, o->amount);
     else if (f->replicator) f->replicator->SendFortIncome(bits, o->amount);
     return 2;

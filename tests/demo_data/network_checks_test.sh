@@ -117,6 +117,27 @@ expect fail statsum end stat f6 1
 expect fail statsum end stat f6 1 a,b
 expect fail statsum end stat nosuchfield 1 a
 
+# Statistics rows: a books 50 crystal (f11) to its player 1, sent to b.
+stat_logs() {  # stat_logs A_F11 B_F11 B_LINES_AFTER_ITS_DUMP
+    printf 'statistic\t1000\tsent\tadd\tplayer=1\tf11\t50\ngathered\t1000\tfort=10000001\tplayer=1\tkind=0\tamount=50.000\tbooked=50\ndump\t10\tend\nfort\tend\tid=10000001\towner=1\tlocal=1\nstat\tend\t1\tf10=0\tf11=%s\n' "$1" >"$work/logs/a.log"
+    printf 'caught\t990\tfort=10000001\tlocal=0\tobject=00000007\tkind=10000\tamount=50.000\ndump\t10\tend\nstat\tend\t1\tf10=0\tf11=%s\n%b' "$2" "$3" >"$work/logs/b.log"
+}
+case_name="a booked 50 to its row before its dump, b took it after its own"
+stat_logs 50 0 'statistic\t1010\tgot\tadd\tplayer=1\tf11\t50\n'
+expect pass stats end
+case_name="a booked 50 to its row, b never took it"
+stat_logs 50 0 ''
+expect fail stats end
+case_name="a booked 50 to its row, b took it twice before its dump"
+stat_logs 50 100 ''
+expect fail stats end
+case_name="a booked 50 to its row, b took 40 after its dump"
+stat_logs 50 0 'statistic\t1010\tgot\tadd\tplayer=1\tf11\t40\n'
+expect fail stats end
+case_name="the rows agree"
+stat_logs 50 50 ''
+expect pass stats end
+
 case_name="a's session sent 40 messages again between its dumps, b's no session line in the second"
 printf 'dump\t10\tkill\nsession\tkill\tresends=100\tduplicates=0\ndump\t20\treported\nsession\treported\tresends=140\tduplicates=3\n' >"$work/logs/a.log"
 printf 'dump\t10\tkill\nsession\tkill\tresends=5\tduplicates=0\n' >"$work/logs/b.log"

@@ -462,6 +462,16 @@ awk_logs='
             split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
         }
     }
+    # Whether machine m, holding "from" in field fld of player row at its
+    # dump, comes to "to" through the changes it made or took after it.
+    function catches_up(m, row, fld, from, to,   k, n, v) {
+        k = m SUBSEP row SUBSEP fld; v = from
+        for (n = 1; n <= later[k]; n++) {
+            v = laterop[k, n] == "set" ? laterval[k, n] : v + laterval[k, n]
+            if (v == to) return 1
+        }
+        return 0
+    }
     function field(line, key,   i, f, k) {
         k = split(line, f, "\t")
         for (i = 1; i <= k; i++) if (index(f[i], key "=") == 1) return substr(f[i], length(key) + 2)
@@ -684,7 +694,7 @@ while read -r check args; do
         fi
         continue
     fi
-    result=$(awk -v check="$check" -v args="$args" -v killed="$(killed_machines)" "$awk_logs"'
+    result=$(awk -v check="$check" -v args="$args" -v killed="$(killed_machines)" -v run="$name" "$awk_logs"'
         BEGIN {
             n = split(args, a, " ")
             if (check == "chat" || check == "once") { text = args }
@@ -751,6 +761,21 @@ while read -r check args; do
                 }
                 next
             }
+            if (check == "stats" && (f[1] == "statistic" || f[1] == "caught" || f[1] == "gathered")) {
+                # Every change of the figures a machine made or took and
+                # every catch, kept with where it stands against the dump;
+                # the changes after the dump in the order made (to tell a
+                # change still on its way at the dump from a lost one).
+                n = ++trails[m]
+                trail[m, n] = "    " m (dumped[m] ? " after " : " before ") dump ": " $0
+                trailrow[m, n] = f[1] == "caught" ? "" : f[1] == "gathered" ? field($0, "player") : substr(f[5], index(f[5], "=") + 1)
+                trailfort[m, n] = field($0, "fort")
+                if (f[1] == "statistic" && dumped[m] && f[5] ~ /^player=/ && (f[3] == "sent" || f[3] == "unsent" || f[3] == "got")) {
+                    k = m SUBSEP substr(f[5], 8) SUBSEP substr(f[6], 2)
+                    later[k]++; laterop[k, later[k]] = f[4]; laterval[k, later[k]] = f[7] + 0
+                }
+                next
+            }
             if (f[1] == "dump" && f[3] == dump) { dumped[m] = 1; inside[m] = 1; next }
             if (f[1] == "dump") { inside[m] = 0; next }
             if (!inside[m] || f[2] != dump) next
@@ -760,7 +785,7 @@ while read -r check args; do
                 X[key] = field($0, "x"); Y[key] = field($0, "y"); Z[key] = field($0, "z")
                 H[key] = field($0, "heading"); G[key] = field($0, "grid"); N[key] = field($0, "hexes")
                 if (field($0, "local") == 1) { owner[id] = m }
-                ids[id] = 1; has[key] = 1
+                ids[id] = 1; has[key] = 1; fortrow[id] = field($0, "owner")
             }
             if (check == "statsum" && f[1] == kind) {
                 v = field($0, sumfield)
@@ -896,12 +921,37 @@ while read -r check args; do
                 exit bad
             }
             if (check == "stats") {
+                # A field that differs is one change still on its way when
+                # one of the two dumped (the machines dump at their own
+                # moments while the game goes on): the one behind reaches
+                # the figure of the other by the changes it made or took after
+                # its dump. Any other difference (a change lost or made
+                # twice) fails, with every field that differs and the
+                # changes and catches of the machines that row concerns.
                 first = ""
                 for (i = 1; i <= count; i++) if (dumped[list[i]]) { if (first == "") first = list[i] }
                 for (row in rows) for (i = 1; i <= count; i++) {
                     m = list[i]
-                    if (!dumped[m] || m == first) continue
-                    if (stat[m, row] != stat[first, row]) { print m " and " first " differ in statistics row " row " of " dump ":" stat[m, row] " /" stat[first, row]; bad = 1 }
+                    if (!dumped[m] || m == first || stat[m, row] == stat[first, row]) continue
+                    nm = split(stat[m, row], vm, " "); split(stat[first, row], vf, " ")
+                    for (j = 1; j <= nm; j++) {
+                        if (vm[j] == vf[j]) continue
+                        split(vm[j], pm, "="); split(vf[j], pf, "="); fld = substr(pm[1], 2)
+                        if (catches_up(m, row, fld, pm[2] + 0, pf[2] + 0) || catches_up(first, row, fld, pf[2] + 0, pm[2] + 0)) {
+                            print "network run " run ": stats " dump ": row " row " " pm[1] " " m "=" pm[2] " " first "=" pf[2] " at the dumps, the same once the changes on their way arrived"
+                            continue
+                        }
+                        print m " and " first " differ in statistics row " row " field " pm[1] " of " dump ": " pm[2] " / " pf[2] " (not a change on its way: none after the dumps makes them meet)"
+                        bad = 1; badrow[row] = 1
+                    }
+                }
+                if (bad) {
+                    print "the changes of the figures (statistic), the catches (caught) and the bookings (gathered) of those rows on each machine:"
+                    for (i = 1; i <= count; i++) for (n = 1; n <= trails[list[i]]; n++) {
+                        m = list[i]
+                        r = trailrow[m, n] != "" ? trailrow[m, n] : fortrow[trailfort[m, n]]
+                        if (r != "" && (r in badrow)) print trail[m, n]
+                    }
                 }
                 exit bad
             }
