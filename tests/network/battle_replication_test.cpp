@@ -14,7 +14,6 @@
 #include "network/fort_net.h"
 #include "network/fort_replicator.h"
 #include "network/game_message_table.h"
-#include "network/net_game_start.h"
 #include "network/net_object_registry.h"
 #include "network/object_state_updates.h"
 #include "network/player_mask.h"
@@ -34,31 +33,6 @@ void BattlePathAt(int tick, float* x, float* z, float* heading) {
     *heading = WrapHeading(float(a + 1.5707963));
 }
 
-// A game starts: each machine resets its game's network state (the
-// fortresses of the game register after this).
-void StartGame(testing::ReplicationMachines& net) {
-    for (auto& m : net.machines) {
-        m->Use();
-        m->game->ResetGameState();
-    }
-}
-
-// Runs the start-of-battle step on every machine each frame, as the game
-// frame does, until no machine holds the battle any more.
-bool BeginBattle(testing::ReplicationMachines& net) {
-    for (int frame = 0; frame < 300; ++frame) {
-        bool held = false;
-        for (auto& m : net.machines) {
-            m->Use();
-            NetGameStartStep(m->game);
-            held = held || m->game->phaseActive;
-        }
-        if (!held) return true;
-        net.Pump(10);
-    }
-    return false;
-}
-
 TEST(BattleReplicationTest, ACopyFollowsItsOwnersFortressOnceTheBattleHasBegun) {
     testing::ReplicationMachines net(2, {}, AddGameMessageHandlers);
     ASSERT_TRUE(net.Complete(2));
@@ -67,7 +41,7 @@ TEST(BattleReplicationTest, ACopyFollowsItsOwnersFortressOnceTheBattleHasBegun) 
     TheGameClock.tickLength = 32;
     TheGameClock.tickCounter = 300;
 
-    StartGame(net);
+    net.StartGame();
     FortList activeA, freeA, activeB, freeB;
     Fort ownerFort(&activeA, &freeA), copyFort(&activeB, &freeB);
     BattlePathAt(0, &ownerFort.x, &ownerFort.z, &ownerFort.heading);
@@ -84,7 +58,7 @@ TEST(BattleReplicationTest, ACopyFollowsItsOwnersFortressOnceTheBattleHasBegun) 
     ASSERT_EQ(copyFort.authoritative, 0u);
     ASSERT_EQ(copyFort.networkId, ownerFort.networkId);
 
-    ASSERT_TRUE(BeginBattle(net));
+    ASSERT_TRUE(net.BeginBattle());
     // The copy's player looks at the middle of the fortress's curve; its
     // view tells the others where (unreliable, level 3 to the owner).
     copy.Use();

@@ -19,6 +19,7 @@
 #include "network/net_game.h"
 #include "network/net_game_links.h"
 #include "network/net_game_object.h"
+#include "network/net_game_start.h"
 #include "network/net_session.h"
 #include "network/object_state_store.h"
 #include "network/replication_handlers.h"
@@ -90,6 +91,30 @@ public:
         clock.Advance(stepMs);
     }
     ReplicationMachine& operator[](size_t i) { return *machines[i]; }
+
+    // A game starts: each machine resets its game's network state (the
+    // fortresses of the game register after this).
+    void StartGame() {
+        for (auto& m : machines) {
+            m->Use();
+            m->game->ResetGameState();
+        }
+    }
+    // Runs the start-of-battle step on every machine each frame, as the game
+    // frame does, until no machine holds the battle any more.
+    bool BeginBattle() {
+        for (int frame = 0; frame < 300; ++frame) {
+            bool held = false;
+            for (auto& m : machines) {
+                m->Use();
+                NetGameStartStep(m->game);
+                held = held || m->game->phaseActive;
+            }
+            if (!held) return true;
+            Pump(10);
+        }
+        return false;
+    }
 
     ManualClock clock{100000};
     std::vector<std::unique_ptr<ReplicationMachine>> machines;

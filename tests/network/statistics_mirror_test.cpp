@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "fort/fort.h"
+#include "fort/fort_resources.h"
 #include "frontend/score_screen.h"
+#include "network/fort_replicator.h"
 #include "network/game_message_table.h"
+#include "network/net_object_registry.h"
 #include "replication_machines.h"
 
 namespace velmora {
@@ -65,6 +70,74 @@ TEST(StatisticsMirrorTest, FourMachinesAgreeAfterEachBooksItsOwnEventsUnderLoss)
     EXPECT_EQ(ScoreScreen::TeamStat(&s, 1, 3), 4);
     EXPECT_EQ(ScoreScreen::TeamStat(&s, 1, 0), 2) << "two unit kills by team 1";
     EXPECT_EQ(ScoreScreen::TeamStat(&s, 0, 0), 1);
+}
+
+// A joiner's fortress caught on the host: the host's copy sends the catch
+// to the owner, the owner adds it to its fortress and books it (whole
+// units, the fraction carried to the next catch), and every machine's
+// figure is what the owner's fortress caught, once, on a lossy link.
+TEST(StatisticsMirrorTest, ACatchSeenOnACopyIsBookedOnceByTheOwnerOnEveryMachine) {
+    FaultSettings faults;
+    faults.lossPercent = 15;
+    faults.reorderPercent = 15;
+    testing::ReplicationMachines net(3, faults, AddGameMessageHandlers);
+    ASSERT_TRUE(net.Complete(3));
+    std::vector<ScoreScreen> scores(3);
+    for (int m = 0; m < 3; ++m) net[m].onUse = [&scores, m] { Score = &scores[m]; };
+    net.StartGame();
+    // The game session's start on each machine: fortress messages are taken
+    // from now on.
+    for (int m = 0; m < 3; ++m) {
+        net[m].Use();
+        FlushPendingNetMessages(net[m].game, 1);
+    }
+    FortList active[3], free[3];
+    std::vector<std::unique_ptr<Fort>> forts;
+    testing::ReplicationMachine& owner = net[1];
+    for (int m = 0; m < 3; ++m) forts.push_back(std::make_unique<Fort>(&active[m], &free[m]));
+    Fort& own = *forts[1];
+    owner.Use();
+    own.ownId = uint8_t(owner.Row());
+    own.x = -2400.0f;
+    own.z = 3100.0f;
+    own.heading = 2.2f;
+    RegisterFortNet(&own, 0, 0);
+    ASSERT_EQ(own.authoritative, 1u);
+    const uint32_t reference[3] = {own.networkId, 0, 0};
+    for (int m : {0, 2}) {
+        net[m].Use();
+        forts[m]->ownId = own.ownId;
+        NetGameRegistry(net[m].game)->creatingReference = reference;
+        RegisterFortNet(forts[m].get(), 0, 0);
+        NetGameRegistry(net[m].game)->creatingReference = nullptr;
+        // As the copy comes into play: from now on it reports to the owner.
+        const FortSpec spec{};
+        AnnounceFort(forts[m].get(), &spec, 0);
+        ASSERT_EQ(forts[m]->authoritative, 0u);
+        ASSERT_NE(forts[m]->replicator, nullptr);
+    }
+    ASSERT_TRUE(net.BeginBattle());
+    const float before = own.crystal;
+
+    // The host's copy catches 50.6 crystal, then 0.6 more.
+    for (float amount : {50.6f, 0.6f}) {
+        net[0].Use();
+        forts[0]->replicator->SendFortIncome(kResourceCrystal, amount);
+        for (int i = 0; i < 150; ++i) net.Pump(20);
+    }
+    Score = nullptr;
+
+    EXPECT_FLOAT_EQ(own.crystal, before + 51.2f) << "the owner's fortress took both catches";
+    for (int m = 0; m < 3; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(ScoreScreen::PlayerStat(&scores[m], own.ownId, 11), 51) << "50, then 1 of the carried 1.2";
+        EXPECT_EQ(ScoreScreen::PlayerStat(&scores[m], own.ownId, 10), 0);
+        EXPECT_EQ(ScoreScreen::PlayerStat(&scores[m], own.ownId, 12), 0);
+    }
+    for (int m = 0; m < 3; ++m) {
+        net[m].Use();
+        UnregisterFortNet(forts[m].get());
+    }
 }
 
 }  // namespace
