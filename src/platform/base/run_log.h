@@ -32,6 +32,14 @@
 //                           fortress in play, every so many ms of real time)
 //   faults datagrams=<n> dropped=<n> ...   (a network service object's
 //                           injected faults, as it goes)
+//   caught <wall ms> fort=<id> local=<0|1> object=<id> kind= amount=
+//                           (a resource object this machine saw a fortress
+//                           catch; a copy's catch goes to its owner)
+//   gathered <wall ms> fort=<id> player=<p> kind=<0..2> amount= booked=<n>
+//                           (a catch added to a fortress here, and the
+//                           whole units booked to its player's figures)
+//   statistic <wall ms> <sent|unsent|got|refused> <add|set> <player|team>=<row> f<field> <value>
+//                           (a statistics change of a network game)
 #pragma once
 
 #include <cstdint>
