@@ -141,7 +141,7 @@ TEST(NetSessionLinkCountTest, TheSessionsRateIsTheLinksCountOfItsOwnDatagrams) {
         NetSession* session;
         CountedLink* link;
         uint32_t headers = 0;
-        uint64_t sessionStart = 0, linkStart = 0, framesStart = 0;
+        uint64_t sessionStart = 0, linkStart = 0, framesStart = 0, datagramsStart = 0;
         double rateSum = 0, linkSum = 0;
         // What the session counted on the link so far.
         uint64_t Counted() const { return session->Rate().totalBytes + session->Rate().totalMessages * headers; }
@@ -154,6 +154,7 @@ TEST(NetSessionLinkCountTest, TheSessionsRateIsTheLinksCountOfItsOwnDatagrams) {
         m.sessionStart = m.Counted();
         m.linkStart = m.link->Total();
         m.framesStart = m.link->Frames();
+        m.datagramsStart = m.session->Rate().totalMessages;
     }
     const std::vector<uint8_t> state(8, 0x5A);
     const auto start = std::chrono::steady_clock::now();
@@ -185,6 +186,15 @@ TEST(NetSessionLinkCountTest, TheSessionsRateIsTheLinksCountOfItsOwnDatagrams) {
         },
         60000))
         << samples << " samples of the rates";
+    // Every datagram the sessions counted handed to their links: a loaded
+    // machine's service thread may not have put out the last ones yet.
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            for (const Machine& m : machines)
+                if (m.link->Frames() - m.framesStart < m.session->Rate().totalMessages - m.datagramsStart) return false;
+            return true;
+        },
+        10000));
     const double budget = 2880, seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const Machine& m : machines) {
         const double counted = double(m.Counted() - m.sessionStart), carried = double(m.link->Total() - m.linkStart);
