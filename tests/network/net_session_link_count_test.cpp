@@ -188,11 +188,26 @@ TEST(NetSessionLinkCountTest, TheSessionsRateIsTheLinksCountOfItsOwnDatagrams) {
         << samples << " samples of the rates";
     // Every datagram the sessions counted handed to their links: a loaded
     // machine's service thread may not have put out the last ones yet.
+    auto handedOver = [&] {
+        for (const Machine& m : machines)
+            if (m.link->Frames() - m.framesStart < m.session->Rate().totalMessages - m.datagramsStart) return false;
+        return true;
+    };
+    ASSERT_TRUE(net.PumpUntil(handedOver, 10000));
+    // The service reads its link's count as it books its next datagram:
+    // one more state each, once the others went, brings their count in.
+    std::vector<uint64_t> framesBefore;
+    for (Machine& m : machines) {
+        framesBefore.push_back(m.link->Frames());
+        NetSend(m.session, m.session->Players().GroupMask(2), TestWireType(), state.data(), state.size(), false,
+                nullptr);
+    }
+    ++states;
     ASSERT_TRUE(net.PumpUntil(
         [&] {
-            for (const Machine& m : machines)
-                if (m.link->Frames() - m.framesStart < m.session->Rate().totalMessages - m.datagramsStart) return false;
-            return true;
+            for (size_t i = 0; i < machines.size(); ++i)
+                if (machines[i].link->Frames() <= framesBefore[i]) return false;
+            return handedOver();
         },
         10000));
     const double budget = 2880, seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
