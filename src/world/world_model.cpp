@@ -18,6 +18,7 @@
 #include "platform/base/link_registry.h"
 #include "platform/trig/fast_trig.h"
 #include "render/math/matrix_builders.h"
+#include "render/model/model_slots.h"
 #include "world/collision_data.h"
 #include "world/object_cells.h"
 #include "world/world_loading.h"
@@ -117,6 +118,12 @@ void FreeWorld() {
     }
     FreeWorldBanks();
     FreeLinkGraph();
+    // The ground goes with the world: nothing of it is drawn, nor handed to
+    // the next world's drawer, once the game's models and materials are
+    // freed.
+    GroundInstancePointer = nullptr;
+    GroundInstance.model = nullptr;
+    ForgetGroundMaterials();
 }
 
 WorldObject* TakeFreeWorldObject(int layer) {

@@ -55,7 +55,7 @@ public:
     NetSession* Join(const char* name) {
         IDirectPlay2* dp = CreateService(provider_);
         if (!dp) return nullptr;
-        const auto found = FindSessions(dp);
+        const auto found = FindSessionsWithin(dp);
         auto s = std::make_unique<JoiningNetSession>(dp, RecordingHandlers(), nullptr, NetSession::ReceiveMode::kInline);
         dp->Release();
         if (found.empty() || !s->Open(found[0], false, name, name)) return nullptr;
@@ -66,11 +66,26 @@ public:
     template <class Each>
     void PumpFor(uint32_t ms, Each each) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            each();
+        PumpUntil(
+            [&] {
+                if (std::chrono::steady_clock::now() >= end) return true;
+                each();
+                return false;
+            },
+            ms);
+    }
+
+    // Every session pumps until `done` holds, at most `ms` of real time;
+    // whether it came to hold.
+    template <class Done>
+    bool PumpUntil(Done done, uint32_t ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
             for (auto& s : sessions) NetPump(s.get());
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        return true;
     }
 
     std::vector<std::unique_ptr<NetSession>> sessions;

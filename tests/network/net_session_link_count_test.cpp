@@ -115,7 +115,8 @@ public:
 };
 
 // A host and a client send each other a game's states (8 bytes, one each
-// 25 ms) for five seconds, each state in a datagram of its own (a bundle
+// 25 ms at the most) for five seconds or more, each state in a datagram of
+// its own (a bundle
 // holds a state at most 33 ms), below the budget. On each machine, what its
 // session counted (each datagram with the headers the service reports) is
 // what the service's count of its link grew by, and the session's rate of
@@ -130,16 +131,17 @@ TEST(NetSessionLinkCountTest, TheSessionsRateIsTheLinksCountOfItsOwnDatagrams) {
     NetSession* alice = net.Join("Alice");
     ASSERT_NE(alice, nullptr);
     ASSERT_EQ(Links().size(), 2u);
-    net.PumpFor(1500, [] {});
-    ASSERT_EQ(host->Players().UsedCount(), 2);
-    ASSERT_EQ(alice->Players().UsedCount(), 2);
+    ASSERT_TRUE(net.PumpUntil([&] { return host->Players().UsedCount() == 2 && alice->Players().UsedCount() == 2; },
+                              20000))
+        << "the host knows " << host->Players().UsedCount() << " players, the client "
+        << alice->Players().UsedCount();
 
     struct Machine {
         const char* name;
         NetSession* session;
         CountedLink* link;
         uint32_t headers = 0;
-        uint64_t sessionStart = 0, linkStart = 0, framesStart = 0;
+        uint64_t sessionStart = 0, linkStart = 0, framesStart = 0, datagramsStart = 0;
         double rateSum = 0, linkSum = 0;
         // What the session counted on the link so far.
         uint64_t Counted() const { return session->Rate().totalBytes + session->Rate().totalMessages * headers; }
@@ -152,37 +154,73 @@ TEST(NetSessionLinkCountTest, TheSessionsRateIsTheLinksCountOfItsOwnDatagrams) {
         m.sessionStart = m.Counted();
         m.linkStart = m.link->Total();
         m.framesStart = m.link->Frames();
+        m.datagramsStart = m.session->Rate().totalMessages;
     }
     const std::vector<uint8_t> state(8, 0x5A);
     const auto start = std::chrono::steady_clock::now();
     auto nextState = start;
-    int samples = 0;
-    net.PumpFor(5000, [&] {
-        if (std::chrono::steady_clock::now() >= nextState) {
-            nextState += std::chrono::milliseconds(25);
-            for (Machine& m : machines)
-                NetSend(m.session, m.session->Players().GroupMask(2), TestWireType(), state.data(), state.size(),
-                        false, nullptr);
-        }
-        // The rates, once a whole second of the traffic lies behind.
-        if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) return;
-        for (Machine& m : machines) {
-            m.rateSum += m.session->Rate().bytesPerSecond;
-            m.linkSum += m.link->LastSecond();
-        }
-        ++samples;
-    });
-    ASSERT_GT(samples, 100);
-    const double budget = 2880, seconds = 5;
+    int samples = 0, states = 0;
+    // Five seconds of traffic at the least, and the rates sampled often
+    // enough: a loaded machine pumps less often, and takes longer for both.
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - start >= std::chrono::milliseconds(5000) && samples > 100) return true;
+            // A state at most every 25 ms: one the pump comes late for is
+            // not made up by two at once.
+            if (now >= nextState) {
+                nextState = now + std::chrono::milliseconds(25);
+                for (Machine& m : machines)
+                    NetSend(m.session, m.session->Players().GroupMask(2), TestWireType(), state.data(), state.size(),
+                            false, nullptr);
+                ++states;
+            }
+            // The rates, once a whole second of the traffic lies behind.
+            if (now - start < std::chrono::milliseconds(1500)) return false;
+            for (Machine& m : machines) {
+                m.rateSum += m.session->Rate().bytesPerSecond;
+                m.linkSum += m.link->LastSecond();
+            }
+            ++samples;
+            return false;
+        },
+        60000))
+        << samples << " samples of the rates";
+    // Every datagram the sessions counted handed to their links: a loaded
+    // machine's service thread may not have put out the last ones yet.
+    auto handedOver = [&] {
+        for (const Machine& m : machines)
+            if (m.link->Frames() - m.framesStart < m.session->Rate().totalMessages - m.datagramsStart) return false;
+        return true;
+    };
+    ASSERT_TRUE(net.PumpUntil(handedOver, 10000));
+    // The service reads its link's count as it books its next datagram:
+    // one more state each, once the others went, brings their count in.
+    std::vector<uint64_t> framesBefore;
+    for (Machine& m : machines) {
+        framesBefore.push_back(m.link->Frames());
+        NetSend(m.session, m.session->Players().GroupMask(2), TestWireType(), state.data(), state.size(), false,
+                nullptr);
+    }
+    ++states;
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            for (size_t i = 0; i < machines.size(); ++i)
+                if (machines[i].link->Frames() <= framesBefore[i]) return false;
+            return handedOver();
+        },
+        10000));
+    const double budget = 2880, seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const Machine& m : machines) {
         const double counted = double(m.Counted() - m.sessionStart), carried = double(m.link->Total() - m.linkStart);
         const double datagrams = double(m.link->Frames() - m.framesStart);
         const double rate = m.rateSum / samples, linkRate = m.linkSum / samples;
-        SCOPED_TRACE(std::string(m.name) + ": counted " + std::to_string(counted) + ", carried " +
+        SCOPED_TRACE(std::string(m.name) + ": " + std::to_string(states) + " states in " + std::to_string(seconds) + " s, counted " + std::to_string(counted) + ", carried " +
                      std::to_string(carried) + " in " + std::to_string(datagrams) + " datagrams; rate " +
                      std::to_string(rate) + ", link " + std::to_string(linkRate));
-        // Every state went, one a datagram, within the budget.
-        EXPECT_GT(datagrams, 0.8 * seconds * 1000 / 33);
+        // Every state went, one a datagram (a bundle holds states for
+        // 33 ms at the most), within the budget.
+        EXPECT_GT(datagrams, 0.8 * states * 25 / 33);
         EXPECT_LT(carried, budget * seconds);
         // Counted as carried: at most a byte a datagram under (a datagram
         // counted that the link had not put out yet), and over only by the

@@ -9,6 +9,8 @@
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
 #include "platform/file/file_system.h"
+#include "render/material/ground_materials.h"
+#include "render/material/ground_textures.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "support/fort/model_folder.h"
@@ -222,6 +224,39 @@ TEST_F(WorldLoadingTest, ASlotWithoutAFileIsReported) {
     EXPECT_EQ(*ref, nullptr);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Unable to load unit 7\n\r\n");
+}
+
+// A game's end frees its world, the ground's materials with it: the next
+// game's world (here one without a ground) finds the ground drawer holding
+// nothing of the last one's ground, neither its device and handles, freed
+// with that game, nor its colour.
+TEST_F(WorldLoadingTest, TheNextWorldFindsNothingOfTheLastOnesGround) {
+    WriteWorld({{"terrain", "rock", "Rock", ""}, {"ground", "floor", "dirt", ""}}, {"rock", "floor"});
+    Load();
+    ASSERT_TRUE(reports.empty()) << reports[0];
+    ASSERT_EQ(GroundInstancePointer, &GroundInstance);
+    ASSERT_NE(GroundTextures.device, nullptr) << "the ground's load handed its materials over";
+    ASSERT_NE(GroundPatchColour(0), 0xFFFFFFFFu) << "an untextured ground takes its model's colour";
+
+    // The end of the game, as the session's teardown frees the world and
+    // its models.
+    FreeWorld();
+    FreeModelTable(WorldModelTable, kWorldModelCount);
+    for (ModelSlot& slot : WorldModelBank) slot = ModelSlot{};
+
+    WriteWorld({{"terrain", "rock", "Rock", ""}}, {"rock"});
+    Load();
+    EXPECT_TRUE(reports.empty()) << reports[0];
+    ASSERT_EQ(ModelTypeCount, 1);
+    EXPECT_EQ(GroundInstancePointer, nullptr);
+    EXPECT_EQ(GroundTextures.device, nullptr);
+    EXPECT_EQ(GroundTextures.direct3D, nullptr);
+    for (int i = 0; i < kGroundMaterialSlotCount; ++i) {
+        EXPECT_EQ(GroundTextures.materials[i], 0u) << i;
+        EXPECT_EQ(GroundTextures.textures[i], 0u) << i;
+        EXPECT_EQ(GroundMaterialSlots[i].record, nullptr) << i;
+        EXPECT_EQ(GroundPatchColour(i), 0xFFFFFFFFu) << "mode " << i;
+    }
 }
 
 TEST_F(WorldLoadingTest, ModelsTakeTheirGeometryFromTheirModelFiles) {

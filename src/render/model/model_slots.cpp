@@ -97,6 +97,13 @@ void HandOverGroundMaterials() {
 
 void ForgetFailedModelLoads() { FailedModelFiles().clear(); }
 
+void ForgetGroundMaterials() {
+    ClearGroundMaterialSlots();
+    GroundColour = 0;
+    const uint32_t none[kGroundMaterialSlotCount] = {};
+    SetGroundDrawVectors(nullptr, nullptr, none, none);
+}
+
 void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize,
                         int32_t lodRow, uint32_t kind, uint32_t subkind) {
     ModelSlot& s = bank[slotIndex];

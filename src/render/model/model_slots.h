@@ -56,6 +56,12 @@ Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int
 // Lets every model file whose load failed be tried again (files placed in
 // the game's folders since).
 void ForgetFailedModelLoads();
+// The ground model's materials forgotten with the world they belonged to:
+// the three slots empty, the drawer handed no device, material or texture,
+// the ground's colour back to none. A game's materials and textures are
+// freed at its end; the next world hands over its own when its ground
+// loads.
+void ForgetGroundMaterials();
 // The model of a moving object's kind (the effect model table), loaded on
 // first use through its slot. Null when the kind is outside the table, or
 // when its slot has no file name ("Unable to load unit %d\n" is reported).

@@ -33,8 +33,8 @@ namespace velmora::test {
 namespace {
 
 constexpr float kPilotPi = 3.14159265358979f;
-// The keys: B (build mode), the view's turn keys E and W.
-constexpr uint32_t kKeyBuildMode = 66, kKeyViewLeft = 'E', kKeyViewRight = 'W', kKeySpace = 32;
+// The keys: B (build mode), Space.
+constexpr uint32_t kKeyBuildMode = 66, kKeySpace = 32;
 constexpr uint32_t kKeyUp = 0x80000000u;
 // The red jewel's setting, and the tree row's flag of a unit that takes it.
 constexpr int32_t kAttackJewel = 2;
@@ -63,13 +63,6 @@ void ScreenOfCell(const Fort& fort, HexPos cell, int32_t out[2]) {
     const View3DRect& r = TheView3DRect;
     ProjectToScreen(CombinedMatrix, p, s, ScreenViewport{r.left, r.top, r.right - r.left, r.bottom - r.top});
     out[0] = s[0], out[1] = s[1];
-}
-
-void ScreenOfUnit(Fort& fort, FortUnit& unit, int32_t out[2]) {
-    fort.UpdateRenderTransform();
-    unit.UpdateWorldTransform();
-    out[0] = unit.screenPoint[0];
-    out[1] = unit.screenPoint[1];
 }
 
 bool OnScreen(const int32_t at[2]) {
@@ -280,33 +273,18 @@ bool CareerPilot::FireAt(Fort& fort, Fort& target) {
         for (int i = 0; i < FortUnitCount(&fort) && !gun; ++i)
             if (IsGun(FortUnitAt(&fort, i))) gun = FortUnitAt(&fort, i);
         if (!gun) return false;
-        int32_t at[2];
-        ScreenOfUnit(fort, *gun, at);
-        if (!OnScreen(at)) return false;
-        GameMousePos.x = at[0], GameMousePos.y = at[1];
-        HandleViewInput();
-        if (TheViewInput.code != kContextOwnUnit) return false;
-        ClickAt(at);
+        hand_.PointAt(&fort, gun);
+        if (!OnScreen(hand_.at) || TheViewInput.code != kContextOwnUnit) return false;
+        hand_.Click();
         gunClicked_ = (gun->selection & kUnitSelected) != 0;
         return false;
     }
-    ScreenOfUnit(target, *target.commandUnit, at_);
-
-    // The view turned to keep the target in the picture.
-    Hold(kKeyViewRight, at_[0] > 440);
-    Hold(kKeyViewLeft, at_[0] < 200);
-    GameMousePos.x = at_[0], GameMousePos.y = at_[1];
-    if (!fireHeld_ && TheViewInput.code == kContextGroundFlightArmed) {
-        fireHeld_ = true;
-        ProcessMouseMessage(kWmLeftButtonDown, at_[0], at_[1]);
-    }
-    HandleViewInput();
-    return fireHeld_;
+    hand_.KeepOn(&target, target.commandUnit);
+    return hand_.pressed;
 }
 
 void CareerPilot::ReleaseFire() {
-    if (fireHeld_) ProcessMouseMessage(kWmLeftButtonUp, at_[0], at_[1]);
-    fireHeld_ = false;
+    hand_.LetGo();
     gunClicked_ = false;
     FlushMouseInput();
 }

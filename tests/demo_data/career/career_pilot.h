@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "support/fort/player_hand.h"
+
 namespace velmora {
 struct Fort;
 struct FortUnit;
@@ -68,9 +70,9 @@ private:
     bool held_[256] = {};
     uint32_t tapped_ = 0;
     uint32_t queued_ = 0;
-    bool fireHeld_ = false;
+    // The pointer's hand: the gun clicked, the target held on.
+    PlayerHand hand_;
     bool gunClicked_ = false;
-    int32_t at_[2] = {};
 };
 
 // The nearest deposit with something left to the point, and its place.

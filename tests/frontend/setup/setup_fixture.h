@@ -28,6 +28,7 @@
 #include "support/mission_list_writer.h"
 #include "support/mult_art_writer.h"
 #include "support/scrub_writer.h"
+#include "support/setup_string_page.h"
 #include "support/temp_dir.h"
 
 namespace velmora::test {
@@ -43,27 +44,6 @@ public:
     void PlaySoundKey(int key) override { keys.push_back(key); }
     std::vector<int> keys;
 };
-
-// The set-up strings: team names (3), valleys (5), objective levels (6,
-// 7), options (9, 10, 11) and the set-up texts (15).
-inline std::vector<uint8_t> SetupStringPage() {
-    std::vector<std::vector<std::string>> lists(16);
-    lists[0] = {"list 0"};
-    lists[3] = {"Red Team", "Green Team", "Blue Team", "Gold Team"};
-    lists[5] = {"Greyvale", "Charcoal", "Twilight", "Lizard", "Sawtooth", "Queens",
-                "Glacier",  "Swallow",  "Lava Lake", "Mirror", "Meadow",  "Crystal"};
-    lists[6] = {"Keep", "Tower", "Citadel", "Bastion", "Battery", "Kill 50"};
-    lists[7] = {"5 Min", "10 Min", "15 Min", "20 Min", "30 Min", "45 Min"};
-    lists[9] = {"Low Resources", "Medium Resources", "High Resources"};
-    lists[10] = {"Easy", "Normal", "Hard"};
-    lists[11] = {"No Regeneration", "Regeneration"};
-    lists[15] = {"-", "No Fort", "-", "-", "-", "Your Team", "Ally", "Enemy"};
-    for (auto& l : lists)
-        if (l.empty()) l = {"-"};
-    ScrubWriter w;
-    w.AddPage(StringListPage(lists));
-    return w.Bytes();
-}
 
 inline DesignFileDesc Design(DesignVersion version, uint8_t style, const std::string& name) {
     DesignFileDesc d;

@@ -17,10 +17,13 @@
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/view_size_state.h"
+#include "gameui/viewport/viewport_3d.h"
+#include "gameui/draw2d/clip_rect.h"
 #include "gameui/tree/menu_tree_views.h"
 #include "gui/gui_screens.h"
 #include "render/framework/display_flags.h"
 #include "render/framework/scene_values.h"
+#include "world/ground_projection.h"
 
 namespace velmora::test {
 
@@ -43,6 +46,20 @@ inline void ResetHudWorld() {
     InGameDrawFlagA = 0;
     TheGameClock.frameCount = 1;
     TheGameScreenGui = nullptr;
+    // The 3D view as before any game placed it: the pointer's rectangle and
+    // the scene's size the whole 640 x 480 screen, no main viewport. A game
+    // places its own at its start; a test that placed one (a framed view
+    // inside the interface's margins) leaves none behind for the next.
+    TheView3DRect = View3DRect{};
+    ViewRect = ViewRectangle{};
+    ViewClip = ClipRect{};
+    ViewDestRect = ClipRect{};
+    ViewAvailableArea = ClipRect{};
+    MainViewportData = D3dViewport2Data{};
+    FullViewportData = D3dViewport2Data{};
+    SceneViewWidth = 640;
+    SceneViewHeight = 480;
+    SetGroundProjection(GroundViewport{0, 0, 640, 480});
 }
 
 }  // namespace velmora::test

@@ -48,7 +48,7 @@ protected:
         host_ = Service();
         ASSERT_EQ(HostSession(host_, name, &hostId_, &hostEvent_), DP_OK);
         client_ = Service();
-        auto found = FindSessions(client_);
+        auto found = FindSessionsWithin(client_);
         ASSERT_EQ(found.size(), 1u);
         ASSERT_EQ(JoinSession(client_, found[0], &clientId_, &clientEvent_, "Alice"), DP_OK);
         ASSERT_EQ(ReceiveUntil(host_, AtLeast(1)).size(), 1u);  // Alice's arrival
@@ -101,7 +101,7 @@ TEST_F(EnetOutageTest, AJoinWaitsForAHostThatAnswersAfterEightSeconds) {
     host_ = Service();
     ASSERT_EQ(HostSession(host_, "Late", &hostId_, &hostEvent_), DP_OK);
     client_ = Service();
-    auto found = FindSessions(client_);
+    auto found = FindSessionsWithin(client_);
     ASSERT_EQ(found.size(), 1u);
     std::string error;
     ASSERT_TRUE(ChangeLinkFaults("dead=1", &error)) << error;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,17 @@ inline std::vector<DPSESSIONDESC2> FindSessions(IDirectPlay2* dp, HRESULT* resul
     EXPECT_EQ(collect.timedOut, 1);
     if (result) *result = r;
     return collect.found;
+}
+
+// Searches again until a session answers, at most timeoutMs of real time:
+// on a loaded machine the host's service may answer one search after it
+// has ended.
+inline std::vector<DPSESSIONDESC2> FindSessionsWithin(IDirectPlay2* dp, uint32_t timeoutMs = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        std::vector<DPSESSIONDESC2> found = FindSessions(dp);
+        if (!found.empty() || std::chrono::steady_clock::now() >= end) return found;
+    }
 }
 
 inline HRESULT JoinSession(IDirectPlay2* dp, const DPSESSIONDESC2& session, DPID* player, Event* event,

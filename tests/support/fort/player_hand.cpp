@@ -58,11 +58,15 @@ void PlayerHand::SelectAll() {
     });
 }
 
-void PlayerHand::PointAt(Fort* fort, FortUnit* unit) {
+void PlayerHand::Locate(Fort* fort, FortUnit* unit) {
     fort->UpdateRenderTransform();
     unit->UpdateWorldTransform();
     at[0] = unit->screenPoint[0];
     at[1] = unit->screenPoint[1];
+}
+
+void PlayerHand::PointAt(Fort* fort, FortUnit* unit) {
+    Locate(fort, unit);
     GameMousePos.x = at[0], GameMousePos.y = at[1];
     HandleViewInput();
 }
@@ -77,11 +81,13 @@ void PlayerHand::Click() {
 bool PlayerHand::HoldOn(Fort* fort, FortUnit* unit, bool follow) {
     Frame();
     if (!FortHasUnit(fort, unit)) return false;
+    KeepOn(fort, unit, follow);
+    return true;
+}
+
+void PlayerHand::KeepOn(Fort* fort, FortUnit* unit, bool follow) {
     if (follow) {
-        fort->UpdateRenderTransform();
-        unit->UpdateWorldTransform();
-        at[0] = unit->screenPoint[0];
-        at[1] = unit->screenPoint[1];
+        Locate(fort, unit);
         Turn(at[0] > 440 ? 'W' : at[0] < 200 ? 'E' : 0);
     } else {
         Turn(0);
@@ -92,7 +98,6 @@ bool PlayerHand::HoldOn(Fort* fort, FortUnit* unit, bool follow) {
         ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
     }
     HandleViewInput();
-    return true;
 }
 
 void PlayerHand::LetGo() {

@@ -40,6 +40,9 @@ public:
     // the frame. Without `follow` the pointer stays where it was put last
     // (a player's hand catches up with what moved only now and then).
     bool HoldOn(Fort* fort, FortUnit* unit, bool follow = true);
+    // HoldOn's hand within a frame the caller runs itself: the pointer on
+    // the unit, the view turned, the button pressed once armed.
+    void KeepOn(Fort* fort, FortUnit* unit, bool follow = true);
     // The button let go and the view's turn key with it.
     void LetGo();
 
@@ -48,6 +51,8 @@ public:
     bool pressed = false;
 
 private:
+    // `at` where the unit shows for this frame's camera.
+    void Locate(Fort* fort, FortUnit* unit);
     void Turn(uint32_t key);
     uint32_t held_ = 0;
 };

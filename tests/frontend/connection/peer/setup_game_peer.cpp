@@ -51,7 +51,7 @@
 #include "support/mult_art_writer.h"
 #include "support/net_peer/peer_say.h"
 #include "support/net_peer/wizard_peer.h"
-#include "support/scrub_writer.h"
+#include "support/setup_string_page.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
 
@@ -90,24 +90,6 @@ NetGame* MakeScriptedGame() {
 }
 
 // --- the data the two machines share ---
-
-std::vector<uint8_t> StringPage() {
-    std::vector<std::vector<std::string>> lists(16);
-    lists[3] = {"Red Team", "Green Team", "Blue Team", "Gold Team"};
-    lists[5] = {"Greyvale", "Charcoal", "Twilight", "Lizard", "Sawtooth", "Queens",
-                "Glacier",  "Swallow",  "Lava Lake", "Mirror", "Meadow",  "Crystal"};
-    lists[6] = {"Keep", "Tower", "Citadel", "Bastion", "Battery", "Kill 50"};
-    lists[7] = {"5 Min", "10 Min", "15 Min", "20 Min", "30 Min", "45 Min"};
-    lists[9] = {"Low Resources", "Medium Resources", "High Resources"};
-    lists[10] = {"Easy", "Normal", "Hard"};
-    lists[11] = {"No Regeneration", "Regeneration"};
-    lists[15] = {"-", "No Fort", "-", "-", "-", "Your Team", "Ally", "Enemy"};
-    for (auto& l : lists)
-        if (l.empty()) l = {"-"};
-    ScrubWriter w;
-    w.AddPage(StringListPage(lists));
-    return w.Bytes();
-}
 
 void WriteGameData(const TempDir& dir) {
     dir.Write("rdata/MultArt.blk", MultArtBlock());
@@ -279,7 +261,7 @@ int main(int argc, char** argv) {
     GuiTestDisplay display(640, 480, 16);
     FixtureFonts fonts(data, std::vector<int>{575}, std::vector<int>{511});
     WriteGameData(data);
-    const std::vector<uint8_t> strings = StringPage();
+    const std::vector<uint8_t> strings = SetupStringPage();
     ScrubStringLists[0] = ParseScrubStringPage(strings.data(), strings.size(), 0);
     SetFortClassReader(ReadFortFileClass);
     GameSrand(63);
