@@ -248,7 +248,12 @@ protected:
             picture = ReadTargetPicture(info_, kSceneWidth, kSceneHeight, ChannelLetter);
         }
         EXPECT_GT(TheViewFootprint.visibleCount, 0);
-        EXPECT_EQ(TheViewFootprint.drawnObjects, withFort ? 2 : 1) << "the mountain (and the fortress)";
+        // The pieces a worn deposit shed lie in view too.
+        int32_t pieces = 0;
+        if (wear > 0.0f)
+            for (MovingObject* m = ActiveObjects[kResourcePool].head; m; m = m->next) ++pieces;
+        EXPECT_EQ(TheViewFootprint.drawnObjects, (withFort ? 2 : 1) + pieces)
+            << "the mountain (and the fortress, and the pieces)";
         EXPECT_EQ(TheViewFootprint.groundGrid.DrawCount() - groundDraws, 3);
         return picture;
     }
@@ -381,8 +386,15 @@ TEST_P(SceneEndToEnd, AWornDepositIsDrawnDarkerTheMoreItIsWorn) {
                 else
                     EXPECT_EQ(c, pictures[0].rgb[size_t(y * kSceneWidth + x)]) << i << ": " << x << ", " << y;
             }
-    EXPECT_LT(light[1], light[0] * 9 / 10) << "half worn";
-    EXPECT_LT(light[2], light[1]) << "nearly spent";
+    // The 8-bit device shows the nearest of its palette's colours: half
+    // worn may still take the whole face's red there.
+    if (GetParam()) {
+        EXPECT_LT(light[1], light[0] * 9 / 10) << "half worn";
+        EXPECT_LT(light[2], light[1]) << "nearly spent";
+    } else {
+        EXPECT_LE(light[1], light[0]) << "half worn";
+        EXPECT_LT(light[2], light[0] * 9 / 10) << "nearly spent";
+    }
     if (test::SavePicturesAsked())
         for (int i = 1; i < 3; ++i)
             SaveTargetPicture(pictures[i], "scene",
