@@ -7,6 +7,8 @@
 #include "fort/fort.h"
 #include "fort/fort_builder.h"
 #include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+#include "game/proj_type.h"
 #include "fort/hex_geometry.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
@@ -258,20 +260,37 @@ void DumpSelection(const char* name) {
            s.selectionId, s.mixedSettings, s.commandMask, jewels.c_str(), units.c_str());
 }
 
+// The puffs of world-object smoke in flight within `reach` of (x, z).
+int32_t SmokeNear(float x, float z, float reach) {
+    int32_t n = 0;
+    for (const MovingObject* m = ActiveObjects[kEffectPool].head; m; m = m->next) {
+        if (!m->type || m->type->index != kStructureSmokeEffect) continue;
+        const float dx = m->position[0] - x, dz = m->position[2] - z;
+        n += dx * dx + dz * dz <= reach * reach ? 1 : 0;
+    }
+    return n;
+}
+
 // The world's deposits: where each lies, its hit points, whether its
-// health broke it, whether its tree row marks it on the radar, and
-// whether the view drew it in the last frame it worked out.
+// health broke it, whether its tree row marks it on the radar, whether
+// the view drew it in the last frame it worked out, its smoke level, its
+// damage look, the brightness it was last drawn at and the smoke puffs in
+// flight over it.
 void DumpDeposits(const char* name) {
+    constexpr float kSmokeReach = 40.0f;
     int32_t index = 0;
     const uint32_t stamp = TheViewFootprint.frameStamp;
     for (const StructureHealth* h : StructureHealthRecords) {
         const WorldObject* o = h ? h->object : nullptr;
         if (!o) continue;
         const MenuTreeItem* row = o->treeEntry;
-        RunLog("deposit\t%s\t%d\tx=%.0f\tz=%.0f\thp=%.0f\tmax=%.0f\tbroken=%u\tradar=%u\tdrawn=%u", name, index++,
-               double(o->position[0]), double(o->position[2]), double(o->hitPoints), double(o->maxHitPoints),
-               (o->structureFlags & kHealthDestroyedFlag) ? 1u : 0u, row && (row->flags & kTreeOnRadar) ? 1u : 0u,
-               stamp != 0 && o->sceneStamp == stamp ? 1u : 0u);
+        RunLog("deposit\t%s\t%d\tx=%.0f\tz=%.0f\thp=%.0f\tmax=%.0f\tbroken=%u\tradar=%u\tdrawn=%u\tsmoke=%d\t"
+               "look=%.3f\tbright=%.3f\tpuffs=%d",
+               name, index++, double(o->position[0]), double(o->position[2]), double(o->hitPoints),
+               double(o->maxHitPoints), (o->structureFlags & kHealthDestroyedFlag) ? 1u : 0u,
+               row && (row->flags & kTreeOnRadar) ? 1u : 0u, stamp != 0 && o->sceneStamp == stamp ? 1u : 0u,
+               h->SmokeLevel(), double(o->damageLook), double(o->instance.brightness),
+               SmokeNear(o->position[0], o->position[2], kSmokeReach));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "unit/moving_object.h"
 #include "unit/unit_drops.h"
 #include "unit/world_structures.h"
+#include "world/collision_shape.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -36,6 +37,12 @@ constexpr float kNearSq = 14400.0f;  // 120
 constexpr uint32_t kRespawnDelay = 300000;
 constexpr uint32_t kAfterRespawn = 5000;
 constexpr float kSalvageOffset = 15.0f;
+constexpr int32_t kMostSmoke = 3;
+// A worn deposit's smoke leaves it from this far below its top (inside
+// the hill, so that the puff rises out of it); without a shape to ask, at
+// a structure's puff height.
+constexpr float kSmokeBelowTop = 1.0f;
+constexpr float kSmokeWithoutShape = 5.0f;
 constexpr uint32_t kResourceBits[3] = {0x10000, 0x20000, 0x40000};
 // The drop's thrown row is the resource's model number.
 constexpr int kResourceRows[3] = {6, 7, 8};
@@ -100,6 +107,7 @@ void StructureHealth::Resync() {
     }
     checkPeriod = kCheckPeriod;
     checkShift = kCheckShift;
+    nextPuff = 0;
     seedTimer = 1;
     fortNear = 0;
     nextEvent = 0;
@@ -107,6 +115,7 @@ void StructureHealth::Resync() {
 
 void StructureHealth::Update() {
     TraceCall("StructureHealth::Update", this);
+    UpdateSmoke();
     if (!local || !object) return;
     const uint32_t now = TheGameClock.now;
     if (seedTimer) {
@@ -134,6 +143,25 @@ void StructureHealth::Update() {
     // A negative interval is no interval.
     const int32_t h = std::max<int32_t>(TruncToInt(object->typeParams[kDepositSelfDamageIntervalParam] * 0.5f), 0);
     nextEvent = now + uint32_t(h) + uint32_t(GameRand() % (h + 1));
+}
+
+int32_t StructureHealth::SmokeLevel() const {
+    if (!object || !(smokeStep > 0.0f) || !(object->smokeValue > 0.0f)) return 0;
+    const float steps = object->smokeValue / smokeStep;
+    if (!(steps < float(kMostSmoke))) return kMostSmoke;
+    return std::max<int32_t>(TruncToInt(steps + 0.5f), 1);
+}
+
+void StructureHealth::UpdateSmoke() {
+    if (!object || object->hidden || object->hitPoints == 0.0f || (object->structureFlags & kHealthDestroyedFlag))
+        return;
+    const int32_t level = SmokeLevel();
+    if (level == 0) return;
+    const float x = object->position[0], z = object->position[2];
+    float y = kSmokeWithoutShape;
+    if (const auto* shape = dynamic_cast<const CollisionShape*>(object->collider))
+        y = std::max(shape->HeightAt(x, z) - kSmokeBelowTop, object->position[1]);
+    PuffWorldSmoke(x, y, z, kSmokePuffInterval / uint32_t(level), &nextPuff);
 }
 
 void StructureHealth::ApplyDamage(const float point[3], float amount) {

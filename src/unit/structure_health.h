@@ -37,9 +37,17 @@ struct StructureHealth {
 
     // At a clock resync: no smoke or damage look, schedules restarted.
     void Resync();
-    // Once per frame (owner only): respawn, the fortress check each 1024 ms
-    // and the self-damage while a fortress is near.
+    // Once per frame: the smoke (on every machine: the owner sends the
+    // smoke value with the state); then, on the owner only, the respawn,
+    // the fortress check each 1024 ms and the self-damage while a fortress
+    // is near.
     void Update();
+    // A worn deposit that stands shown smokes from its top, the more often
+    // the more it is worn: a structure's puff every 1500 ms divided by its
+    // smoke level (1 to 3). A whole or broken one does not.
+    void UpdateSmoke();
+    // The smoke level (0 none, 1 to 3) its smoke value stands for.
+    int32_t SmokeLevel() const;
     // Damage at a world point, with its look and its salvage. Nothing
     // while broken, indestructible, without salvage or without the
     // resource pool.
@@ -62,6 +70,7 @@ struct StructureHealth {
     uint32_t local = 1;
     uint32_t netId = 0;
     uint32_t sequence = 0;
+    uint32_t nextPuff = 0;  // game ms of the next smoke puff
 };
 
 // A deposit's health record, entered in the game's list; null when out of

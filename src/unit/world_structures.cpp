@@ -23,7 +23,7 @@ std::vector<StructureHealth*> StructureHealthRecords;
 namespace {
 
 constexpr uint32_t kSmokeDuration = 60000;
-constexpr uint32_t kPuffInterval = 1500;
+constexpr float kSmokeHeight = 5.0f;
 constexpr float kSmokeBelow = 0.25f;
 constexpr float kIndestructibleEffectsPerDamage = 0.05f;
 
@@ -89,12 +89,16 @@ void WorldStructure::TakeHit(const float point[3], float damage) {
     }
 }
 
-void WorldStructure::UpdateSmoke() {
-    if (!object || object->hidden) return;
+void PuffWorldSmoke(float x, float y, float z, uint32_t interval, uint32_t* nextPuff) {
     const uint32_t now = TheGameClock.now;
-    if (now >= smokeEnd || now < nextPuff) return;
-    SpawnEffectAt(kStructureSmokeEffect, x, 5.0f, z, 0.0f, 0.0f);
-    nextPuff = now + kPuffInterval;
+    if (now < *nextPuff) return;
+    SpawnEffectAt(kStructureSmokeEffect, x, y, z, 0.0f, 0.0f);
+    *nextPuff = now + interval;
+}
+
+void WorldStructure::UpdateSmoke() {
+    if (!object || object->hidden || TheGameClock.now >= smokeEnd) return;
+    PuffWorldSmoke(x, kSmokeHeight, z, kSmokePuffInterval, &nextPuff);
 }
 
 void WorldStructure::OnNetUpdate(const StructureStateMessage& m) {

@@ -27,6 +27,8 @@ inline constexpr int32_t kStructureDestroyedState = 3;
 // The effect a structure puffs and fires with, and the one of its end.
 inline constexpr int kStructureSmokeEffect = 73;
 inline constexpr int kStructureBreakEffect = 69;
+// The time between two puffs of a smoking structure (ms).
+inline constexpr uint32_t kSmokePuffInterval = 1500;
 
 class WorldStructure {
 public:
@@ -92,6 +94,12 @@ void RemoveWorldStructure(WorldStructure* structure);
 // Deletes every structure of the registry (their shapes let go of them)
 // and empties it.
 void DeleteWorldStructures();
+
+// The one puff of world-object smoke: when the game time has reached
+// *nextPuff, effect kStructureSmokeEffect rises at (x, y, z) and the next
+// puff is due `interval` ms on. Structures and worn deposits both smoke
+// through it.
+void PuffWorldSmoke(float x, float y, float z, uint32_t interval, uint32_t* nextPuff);
 
 // The team a structure belongs to (the object's team).
 uint32_t StructureOwnerTeam(const WorldObject& object);

@@ -31,6 +31,9 @@
 #include "support/temp_dir.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/world_structures.h"
+#include "game/unit_model_rows.h"
+#include "game/proj_type.h"
 
 namespace velmora {
 namespace {
@@ -61,6 +64,33 @@ protected:
     static std::vector<std::string>* designs_;  // the set's fortress designs, as written into dir_
 };
 std::vector<std::string>* DemoGameRulesTest::designs_ = nullptr;
+
+// The smoke the game's structures and worn deposits puff is a puff of
+// smoke: the row they launch rises straight (without gravity), harms and
+// meets nothing, ends after its lifetime, and draws the set's smoke model,
+// which the game draws half see-through and has loaded from the start. A
+// deposit at its most worn puffs every 500 ms: its puffs in flight take
+// few of the effects' 100 objects.
+TEST_F(DemoGameRulesTest, TheSmokePuffRisesAndEndsSoon) {
+    ASSERT_EQ(demo::kDemoSmokeRow, kStructureSmokeEffect);
+    const ProjType* puff = ProjTypeAt(kStructureSmokeEffect);
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->index, kStructureSmokeEffect);
+    EXPECT_EQ(puff->aimMode, 2);
+    EXPECT_GT(puff->pull, 0.0f);
+    EXPECT_EQ(puff->gravity, 0.0f);
+    EXPECT_EQ(puff->motionKind, 0);
+    EXPECT_EQ(puff->damage, 0.0f);
+    EXPECT_EQ(puff->objectFlags, uint32_t(kObjectDiesAtLifetime));
+    EXPECT_GT(puff->lifetime, 0);
+    EXPECT_LT(puff->lifetime * 32 / (kSmokePuffInterval / 3), 10);
+    ASSERT_GE(puff->kind, 0);
+    ASSERT_LT(puff->kind, kEffectModelRowCount);
+    const UnitModelRow& model = EffectModelRows[puff->kind];
+    EXPECT_STREQ(model.fileName, "smoke.unt");
+    EXPECT_EQ(model.loadAtStart, 1u);
+    EXPECT_LT(model.alpha, 1.0f);
+}
 
 TEST_F(DemoGameRulesTest, EveryTuningWordTheSetWritesIsReadBackAtItsOffset) {
     size_t count = 0;

@@ -26,6 +26,7 @@
 #include "fort/last_hex_hit.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
+#include "game/proj_type.h"
 #include "game/session_pools.h"
 #include "game/simulation_frame.h"
 #include "game/unit_data.h"
@@ -67,6 +68,9 @@ struct GatheringOutcome {
     int32_t mostPiecesInFlight = 0;
     int32_t piecesOverTheDeck = 0;  // seen above the deck, within its reach
     float firstRiseSeconds = -1.0f;
+    // Smoke puffs in flight: the most seen over the worked hill (within
+    // 40 of it) in one frame, and the most seen anywhere else.
+    int32_t mostSmokeOverTheHill = 0, mostSmokeElsewhere = 0;
 };
 
 class DemoGatheringEndToEnd : public ::testing::Test {
@@ -161,6 +165,15 @@ protected:
                 if (o->position[1] > fort->height && d < kGatheringDeckReach) ++out.piecesOverTheDeck;
             }
             out.mostPiecesInFlight = std::max(out.mostPiecesInFlight, pieces);
+            int32_t over = 0, elsewhere = 0;
+            for (MovingObject* o = ActiveObjects[kEffectPool].head; o; o = o->next) {
+                if (!o->type || o->type->index != kStructureSmokeEffect) continue;
+                const float d = std::hypot(o->position[0] - deposit->object->position[0],
+                                           o->position[2] - deposit->object->position[2]);
+                ++(d <= 40.0f ? over : elsewhere);
+            }
+            out.mostSmokeOverTheHill = std::max(out.mostSmokeOverTheHill, over);
+            out.mostSmokeElsewhere = std::max(out.mostSmokeElsewhere, elsewhere);
             if (out.firstRiseSeconds < 0.0f && FortResource(fort, r) > out.before[r])
                 out.firstRiseSeconds = float(tick) * 0.032f;
         }
@@ -199,6 +212,12 @@ TEST_P(DemoGatheringOfEachResource, ADrillOverAHillWearsItDownAndTheFortressCatc
     // The hill is a deposit, and the drill wears it down.
     EXPECT_GT(first.depositBefore, 0.0f);
     EXPECT_LT(first.depositAfter, first.depositBefore * 0.9f);
+    // Worn below three quarters, it smokes from its top, and only it (the
+    // set's puffs end soon: a few in flight at a time).
+    EXPECT_LT(first.depositAfter, first.depositBefore * 0.75f);
+    EXPECT_GT(first.mostSmokeOverTheHill, 0);
+    EXPECT_LE(first.mostSmokeOverTheHill, 6);
+    EXPECT_EQ(first.mostSmokeElsewhere, 0);
     // Pieces fly over the deck and fall onto it.
     EXPECT_GT(first.mostPiecesInFlight, 0);
     EXPECT_GT(first.piecesOverTheDeck, 0);

@@ -62,6 +62,13 @@ protected:
         if (f) f->x = x, f->z = z;
         return f;
     }
+    // The smoke puffs in flight.
+    static int SmokeCount() {
+        int n = 0;
+        for (MovingObject* m = ActiveObjects[kEffectPool].head; m; m = m->next)
+            n += m->type == ProjTypeAt(kStructureSmokeEffect) ? 1 : 0;
+        return n;
+    }
     std::vector<std::unique_ptr<WorldObject>> objects_;
 };
 
@@ -302,6 +309,75 @@ TEST_F(HealthTest, AShotIsAppliedHereOrForwardedToTheOwner) {
     EXPECT_EQ(SentStructureMessages.lastHitId, 9u);
     EXPECT_FLOAT_EQ(SentStructureMessages.lastHitDamage, float(type->index));
     EXPECT_FLOAT_EQ(SentStructureMessages.lastHitPoint[2], 3.0f);
+}
+
+// Worn by real hits (ApplyDamage), a deposit puffs the structures' smoke
+// from above itself, the more often the more it is worn: none while whole
+// or barely worn, every 1500 ms below three quarters, every 750 ms below
+// half, every 500 ms below a quarter; none once broken, none while
+// hidden. A copy in a network game (not the owner) smokes too: its smoke
+// value comes with the owner's state.
+TEST_F(HealthTest, AWornDepositSmokesMoreOftenTheMoreItIsWorn) {
+    struct Case {
+        const char* name;
+        float wear;  // of its 100 hit points
+        bool owner;
+        bool hidden;
+        int puffs;  // in 6 s
+    } cases[] = {
+        {"whole", 0, true, false, 0},
+        {"scratched", 20, true, false, 0},
+        {"worn to 70 %", 30, true, false, 4},
+        {"worn to 40 %", 60, true, false, 8},
+        {"worn to 20 %", 80, true, false, 12},
+        {"worn to 20 %, a copy", 80, false, false, 12},
+        {"worn to 20 %, hidden", 80, true, true, 0},
+        {"broken", 92, true, false, 0},
+    };
+    float x = 300.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 100.0f;
+        WorldObject* o = Deposit(x, -250.0f);
+        StructureHealth h(o, kIdentityMatrix4);
+        TheGameClock.now = kStart;
+        if (c.wear > 0.0f) h.ApplyDamage(o->position, c.wear);
+        h.local = c.owner ? 1 : 0;
+        o->hidden = c.hidden ? 1 : 0;
+        const int before = SmokeCount();
+        for (uint32_t t = kStart; t < kStart + 6000; t += 50) {
+            TheGameClock.now = t;
+            h.Update();
+        }
+        EXPECT_EQ(SmokeCount() - before, c.puffs);
+        // Each above the deposit (within the effect's scatter).
+        for (MovingObject* m = ActiveObjects[kEffectPool].head; m; m = m->next) {
+            if (m->type != ProjTypeAt(kStructureSmokeEffect) || std::fabs(m->position[0] - x) > 50.0f) continue;
+            EXPECT_LE(std::fabs(m->position[0] - x), 1.3f);
+            EXPECT_LE(std::fabs(m->position[2] + 250.0f), 1.3f);
+            EXPECT_GE(m->position[1], 1.0f);
+        }
+    }
+}
+
+// The smoke stops when a clock resync clears the look, and stays stopped
+// until the deposit is worn again.
+TEST_F(HealthTest, AResyncStopsTheSmokeUntilTheNextWear) {
+    WorldObject* o = Deposit(-600.0f, 900.0f);
+    StructureHealth h(o, kIdentityMatrix4);
+    TheGameClock.now = kStart;
+    h.ApplyDamage(o->position, 60.0f);
+    h.Update();
+    ASSERT_EQ(SmokeCount(), 1);
+    h.Resync();
+    for (uint32_t t = kStart; t < kStart + 3000; t += 50) {
+        TheGameClock.now = t;
+        h.Update();
+    }
+    EXPECT_EQ(SmokeCount(), 1);
+    h.ApplyDamage(o->position, 1.0f);  // to 39 %: level 2 again
+    h.Update();
+    EXPECT_EQ(SmokeCount(), 2);
 }
 
 TEST_F(HealthTest, AResyncClearsTheLookAndRestartsTheSchedules) {

@@ -287,6 +287,11 @@ TEST_F(StructuresEndToEnd, TheSiloShootsTheFortressInRangeAndABrokenDepositSheds
     for (StructureHealth* h : StructureHealthRecords) delete h;
     StructureHealthRecords.clear();
     FreePools();
+    // A new game places its world in fresh objects, as the program's game
+    // start gives them: the first run's broken deposit keeps its broken
+    // bit in its old object (and a broken deposit neither smokes nor is
+    // drawn).
+    InitWorld();
     const StructuresOutcome second = Run();
     EXPECT_EQ(second.siloShots, first.siloShots);
     EXPECT_EQ(second.fortPointsLost, first.fortPointsLost);

@@ -138,6 +138,20 @@ void SetShell(test::GameDataWriter& data) {
     data.SetProjU32(r, g::kProjObjectFlags, kShellFlags);
 }
 
+// The smoke puff: launched with a straight rise (aim mode 2: the pull is
+// its climb a tick, without gravity), flying straight and ending at the
+// end of its lifetime.
+constexpr uint32_t kDiesAtLifetime = 0x4000000;
+constexpr uint8_t kRisesAtPull = 2;
+void SetSmokePuff(test::GameDataWriter& data) {
+    const int r = kDemoSmokeRow;
+    data.SetProjU8(r, g::kProjKind, uint8_t(kDemoSmokeModelKind));
+    data.SetProjU8(r, g::kProjAimMode, kRisesAtPull);
+    data.SetProjF32(r, g::kProjPull, kDemoSmokeRise);
+    data.SetProjI16(r, g::kProjLifetime, int16_t(kDemoSmokeLifetime));
+    data.SetProjU32(r, g::kProjObjectFlags, kDiesAtLifetime);
+}
+
 }  // namespace
 
 bool IsDemoGunRow(int row) {
@@ -224,6 +238,7 @@ void SetDemoArms(test::GameDataWriter& data) {
     }
     SetShell(data);
     SetMissile(data);
+    SetSmokePuff(data);
 }
 
 }  // namespace velmora::demo

@@ -16,6 +16,13 @@ namespace velmora::demo {
 // missile.
 inline constexpr int kDemoShellRow = 10;
 inline constexpr int kDemoMissileProjRow = 11;
+// The smoke puff row (the one the game's structures and worn deposits
+// puff), drawn with the effect model of kind kDemoSmokeModelKind; it
+// rises kDemoSmokeRise a tick and is gone after kDemoSmokeLifetime ticks.
+inline constexpr int kDemoSmokeRow = 73;
+inline constexpr int kDemoSmokeModelKind = 41;
+inline constexpr float kDemoSmokeRise = 0.35f;
+inline constexpr int kDemoSmokeLifetime = 60;
 // The shell's damage, the hit points of every unit and those of the
 // command units, which are built to last.
 inline constexpr float kDemoShellDamage = 20.0f;

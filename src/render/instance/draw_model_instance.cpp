@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
@@ -33,6 +34,41 @@ Matrix4 g_camera;
 Matrix4 g_partView;
 
 void StoreU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+uint32_t LoadU32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The colour words a dimmed draw scaled, put back once it is drawn: the
+// buffers are the model's, shared by all its instances.
+std::vector<uint32_t> g_undimmed;
+
+// Scales the red, green and blue of each vertex colour by the brightness
+// (alpha kept), keeping the words it had.
+void DimColours(uint8_t* vertices, uint32_t count, float brightness) {
+    g_undimmed.resize(count);
+    const uint32_t scale = uint32_t(brightness * 256.0f + 0.5f);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* at = vertices + size_t(i) * kInstanceVertexSize + kColourOffset;
+        const uint32_t c = LoadU32(at);
+        g_undimmed[i] = c;
+        uint32_t out = c & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) out |= ((((c >> shift) & 0xFFu) * scale) >> 8) << shift;
+        StoreU32(at, out);
+    }
+}
+
+void UndimColours(HostExecuteBuffer* buffer, uint32_t vertexOffset) {
+    ExecuteBufferDesc desc;
+    desc.size = kExecuteBufferDescSize;
+    if (!buffer || buffer->Lock(&desc) != kD3dOk) return;
+    uint8_t* first = buffer->Bytes() + vertexOffset;
+    for (size_t i = 0; i < g_undimmed.size(); ++i)
+        StoreU32(first + i * kInstanceVertexSize + kColourOffset, g_undimmed[i]);
+    buffer->Unlock();
+}
 
 D3dMatrix ToD3d(const Matrix4& m) {
     D3dMatrix r;
@@ -264,7 +300,12 @@ int32_t DrawModelInstance(ModelInstance* instance, int32_t draw, int32_t top) {
         HostExecuteBuffer* buffer = record.handle.Get();
         if (!buffer || hidden || draw == 0) continue;
         const bool colours = InstanceColoursOn && instance->ownColours;
-        const bool lock = record.patches || instance->cachedPositions || colours;
+        // Dimmed: drawn through the device's colour path, the texture
+        // modulated by the scaled vertex colours.
+        const bool dim = instance->brightness < 1.0f;
+        const float brightness = instance->brightness > 0.0f ? instance->brightness : 0.0f;
+        const bool lock = record.patches || instance->cachedPositions || colours || dim;
+        uint32_t dimOffset = 0;
         if (lock) {
             ExecuteBufferDesc desc;
             desc.size = kExecuteBufferDescSize;
@@ -282,11 +323,24 @@ int32_t DrawModelInstance(ModelInstance* instance, int32_t draw, int32_t top) {
                 PatchFogColours(first, vertices, instance->cachedPositions, instance->cachedPositionCount, g_camera,
                                 fog);
             if (colours) PatchOwnColours(first, vertices, instance->ownColours, instance->ownColourCount);
+            if (dim) {
+                DimColours(first, vertices, brightness);
+                dimOffset = uint32_t(first - bytes);
+            }
             buffer->Unlock();
         }
         ToggleVertexFog(instance, device, viewport);
         buffer = record.handle.Get();
-        if (buffer && device) device->Execute(buffer, viewport, D3DEXECUTE_CLIPPED);
+        if (buffer && device) {
+            uint32_t blend = D3DTBLEND_DECAL;
+            if (dim) {
+                device->GetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, &blend);
+                device->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
+            }
+            device->Execute(buffer, viewport, D3DEXECUTE_CLIPPED);
+            if (dim) device->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, blend);
+        }
+        if (dim) UndimColours(record.handle.Get(), dimOffset);
     }
     return 1;
 }

@@ -34,6 +34,10 @@ struct ModelInstance {
     // The sectors the placed model touches (world objects only); owned, and
     // freed by the world code that made it.
     CellSet* cells = nullptr;
+    // How bright the instance is drawn: 1 as its model is coloured; below
+    // 1 its vertex colours are scaled by it for its own draws and the
+    // texture is modulated by them (a worn world object). Set by its owner.
+    float brightness = 1.0f;
     // Own vertex colours (used while InstanceColoursOn is set); not owned.
     const uint32_t* ownColours = nullptr;
     uint32_t ownColourCount = 0;

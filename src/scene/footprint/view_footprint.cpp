@@ -346,6 +346,15 @@ namespace {
 // destroyed flag): a spent hill is gone, not left standing as it was.
 bool LeftOutOfView(const WorldObject& o) { return (o.flags & 1u) || (o.structureFlags & kHealthDestroyedFlag); }
 
+// A worn deposit darkens as it wears, scorched by the drill and the shots
+// that strike it: its damage look (0 as built, else 0.25 at the first
+// scratch up to 0.7 when about to break) takes up to 60 % of its light.
+constexpr float kWornDarkening = 0.6f;
+float WornBrightness(const WorldObject& o) {
+    if (!(o.damageLook > 0.0f)) return 1.0f;
+    return 1.0f - std::min(o.damageLook, 1.0f) * kWornDarkening;
+}
+
 }  // namespace
 
 void ViewFootprint::QueueCellObjects(int32_t column, int32_t row, int32_t listIndex) {
@@ -356,6 +365,7 @@ void ViewFootprint::QueueCellObjects(int32_t column, int32_t row, int32_t listIn
         WorldObject* o = entry->objects[i];
         if (LeftOutOfView(*o) || o->sceneStamp == frameStamp) continue;
         o->sceneStamp = frameStamp;
+        o->instance.brightness = WornBrightness(*o);
         // Drawables past the 32nd are not drawn this frame.
         if (!HideSceneExtras && o->sceneExtra && extraCount < kFootprintExtraCount) extras[extraCount++] = o->sceneExtra;
         PushCellNode(listIndex, &o->instance, kNodeWorldObject);

@@ -42,6 +42,10 @@
 #include "scene/sky/sky.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
+#include "game/session_pools.h"
+#include "unit/moving_object.h"
+#include "unit/structure_health.h"
+#include "unit/world_structures.h"
 #include "support/surface_picture.h"
 
 namespace velmora {
@@ -124,7 +128,9 @@ protected:
         ModelTest::TearDown();
     }
 
-    TargetPicture Run(bool withFort = false) {
+    // `wear`: the mountain is a deposit (100 hit points, salvage), worn by
+    // that much through its health's damage before the frames are drawn.
+    TargetPicture Run(bool withFort = false, float wear = 0.0f) {
         CreateDisplay(GetParam());
         HostD3DDevice* device = info_->device;
         SetPictureViewport(info_->viewport, kSceneWidth, kSceneHeight);
@@ -149,6 +155,14 @@ protected:
         ComputeObjectCells(&rock->instance, nullptr);
         EXPECT_NE(rock->instance.cells, nullptr);
         EXPECT_EQ(TheViewFootprint.CollectCellObjects(), 1);
+        if (wear > 0.0f) {
+            rock->hitPoints = rock->maxHitPoints = 100.0f;
+            rock->typeParams[kDepositSalvageParam] = 10.0f;
+            StructureHealth* health = MakeStructureHealth(rock);
+            EXPECT_NE(health, nullptr);
+            if (health) health->ApplyDamage(rock->position, wear);
+            EXPECT_GT(rock->hitPoints, 0.0f);
+        }
         // The ground is drawn from its grid's patches, with the ground
         // model's texture (here one green texel block for every tile).
         EXPECT_EQ(LoadGroundGrid(&TheViewFootprint.groundGrid, "", TheViewFootprint.worldRect, 1, device), 1);
@@ -234,7 +248,12 @@ protected:
             picture = ReadTargetPicture(info_, kSceneWidth, kSceneHeight, ChannelLetter);
         }
         EXPECT_GT(TheViewFootprint.visibleCount, 0);
-        EXPECT_EQ(TheViewFootprint.drawnObjects, withFort ? 2 : 1) << "the mountain (and the fortress)";
+        // The pieces a worn deposit shed lie in view too.
+        int32_t pieces = 0;
+        if (wear > 0.0f)
+            for (MovingObject* m = ActiveObjects[kResourcePool].head; m; m = m->next) ++pieces;
+        EXPECT_EQ(TheViewFootprint.drawnObjects, (withFort ? 2 : 1) + pieces)
+            << "the mountain (and the fortress, and the pieces)";
         EXPECT_EQ(TheViewFootprint.groundGrid.DrawCount() - groundDraws, 3);
         return picture;
     }
@@ -333,6 +352,53 @@ TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
         EXPECT_GT(black, 10);
         EXPECT_EQ(darker, 0);
     }
+}
+
+// A deposit worn through its health's damage (what a drill and the shots
+// that strike it call) is drawn darker, the more the more it is worn;
+// nothing else of the picture changes.
+TEST_P(SceneEndToEnd, AWornDepositIsDrawnDarkerTheMoreItIsWorn) {
+    CreateMovingObjectPools();
+    const float wear[3] = {0.0f, 50.0f, 85.0f};
+    TargetPicture pictures[3];
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            TearDown();
+            SetUp();
+        }
+        pictures[i] = Run(false, wear[i]);
+        for (StructureHealth* h : std::vector<StructureHealth*>(StructureHealthRecords)) RemoveStructureHealth(h);
+    }
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        FreeMovingObjectPool(MovingObjectRegistries[n]);
+        DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+        ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+    }
+    // The mountain's face: rows 7 to 16, columns 13 to 19 of the picture.
+    auto inFace = [](int x, int y) { return x >= 13 && x <= 19 && y >= 7 && y <= 16; };
+    int64_t light[3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < kSceneHeight; ++y)
+            for (int x = 0; x < kSceneWidth; ++x) {
+                const uint32_t c = pictures[i].rgb[size_t(y * kSceneWidth + x)];
+                if (inFace(x, y))
+                    light[i] += int64_t((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+                else
+                    EXPECT_EQ(c, pictures[0].rgb[size_t(y * kSceneWidth + x)]) << i << ": " << x << ", " << y;
+            }
+    // The 8-bit device shows the nearest of its palette's colours: half
+    // worn may still take the whole face's red there.
+    if (GetParam()) {
+        EXPECT_LT(light[1], light[0] * 9 / 10) << "half worn";
+        EXPECT_LT(light[2], light[1]) << "nearly spent";
+    } else {
+        EXPECT_LE(light[1], light[0]) << "half worn";
+        EXPECT_LT(light[2], light[0] * 9 / 10) << "nearly spent";
+    }
+    if (test::SavePicturesAsked())
+        for (int i = 1; i < 3; ++i)
+            SaveTargetPicture(pictures[i], "scene",
+                              std::string(GetParam() ? "scene_worn_16_" : "scene_worn_8_") + std::to_string(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, SceneEndToEnd, ::testing::Bool(),
