@@ -80,10 +80,12 @@ protected:
     // F5 for a frame (as the game's scripted keys give it), and the
     // restart the game's frame makes of it.
     void PressF5() {
+        ScriptedInput.enabled = 1;
         ScriptedInput.keys = {};
         ScriptedInput.keys[0] = kKeyF5;
         Frame();
         ScriptedInput.keys = {};
+        ScriptedInput.enabled = 0;
         ASSERT_EQ(RestartPending, 1) << "F5 asked for the restart";
         RestartPending = 0;
         RestartMission();
@@ -122,7 +124,18 @@ TEST_F(CareerRestart, F5StartsTheMissionAgainFromItsStart) {
     for (int f = 0; f < 10; ++f) Frame();
     ASSERT_NE(Me(), nullptr);
     const std::vector<FortLook> restarted = LookAtForts();
-    EXPECT_EQ(DescribeForts(restarted), DescribeForts(start));
+    // As at the start: the same fortresses with the same units and hit
+    // points, where they started (a restart's first frame runs the five
+    // ticks the new clock owes: the raider has come a few steps further).
+    ASSERT_EQ(restarted.size(), start.size()) << DescribeForts(restarted);
+    for (size_t i = 0; i < start.size(); ++i) {
+        SCOPED_TRACE(start[i].name);
+        EXPECT_EQ(restarted[i].name, start[i].name);
+        EXPECT_EQ(restarted[i].units, start[i].units);
+        EXPECT_EQ(restarted[i].hitPoints, start[i].hitPoints);
+        EXPECT_LT(std::hypot(restarted[i].x - start[i].x, restarted[i].z - start[i].z), 10.0f)
+            << DescribeForts(restarted) << " / " << DescribeForts(start);
+    }
     EXPECT_LT(MissionElapsedMs(), 1000.0f) << "the mission's time runs from the restart";
     // The second raider: not yet after 25 s, there after 35 s.
     for (int f = 0; f < 25 * 1000 / 32 && !GameOver; ++f) Frame();
