@@ -478,7 +478,12 @@ struct FortSpec {
     uint32_t flags = 0;
     uint8_t ownId = 255;
     const char* fortName = nullptr;  // optional
+    // Optional: a design whose units the fortress carries at least (those
+    // the design it is made from lacks are added: design_orders.h).
+    const char* ordersDesign = nullptr;
 };
+// A script's fortress text that begins with this names the orders' design.
+inline constexpr char kOrdersDesignMark = '+';
 
 // Copies a name into the fortress, keeping at most 32 characters and the
 // terminating zero.

@@ -12,6 +12,7 @@
 #include "fort/fort_tuning_values.h"
 #include "fort/hex_neighbours.h"
 #include "fort/builder_command.h"
+#include "fort/design_orders.h"
 #include "fort/fort_build_order.h"
 #include "fort/fort_builder.h"
 #include "game/game_choices.h"
@@ -222,6 +223,11 @@ bool LoadFortFile(Fort* fort, const FortSpec& spec) {
     if (!image) return false;
     const bool read = ReadFortDesign(spec.designName, image);
     if (read) {
+        if (spec.ordersDesign && spec.ordersDesign[0]) {
+            FortFileImage* orders = new (std::nothrow) FortFileImage;
+            if (orders && ReadFortDesign(spec.ordersDesign, orders)) AddUnitsTheOrdersAskFor(image, *orders);
+            delete orders;
+        }
         const int player = (spec.flags & kFortPlayerSpec) != 0;
         CheckFortDesign(image, 1, TheFortBuilder != nullptr && player, player);
         ApplyFortFileToFort(*image, fort);

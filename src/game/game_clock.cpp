@@ -33,6 +33,7 @@ void GameClock::Reset() {
     tickCounter = 0;
     ticks = 0;
     rest = 0;
+    dropped = 0;
     tickLength = 32;
     tickMask = 31;
     tickSeconds = 1.0f / 32.0f;
@@ -64,8 +65,22 @@ void GameClock::Step() {
     const uint32_t owed = frameDelta + rest;
     ticks = owed >> 5;
     rest = owed & 31;
-    if (ticks > kMaxTicksPerFrame) ticks = kCatchUpTicks;
+    dropped = 0;
+    if (ticks > kMaxTicksPerFrame) {
+        dropped = (ticks - kCatchUpTicks) * tickLength;
+        ticks = kCatchUpTicks;
+    }
     tickCounter += ticks;
+}
+
+void GameClock::ForgetDroppedTime() {
+    if (dropped == 0 || freezeCount) return;
+    base += dropped;
+    now -= dropped;
+    frameDelta -= dropped;
+    secondsNow = float(now) * 0.001f;
+    secondsDelta = secondsNow - secondsPrev;
+    dropped = 0;
 }
 
 void GameClock::Freeze() {

@@ -29,6 +29,7 @@ struct GameClock {
     uint32_t frozenTime;    // the game time returned while frozen
     uint32_t base;          // program time of game time 0
     uint32_t spare;
+    uint32_t dropped;       // ms of this frame's time a catch-up did not run
 
     // Start-up state: nothing frozen, base 0, frame count 1, now and last
     // the current time, no ticks owed.
@@ -39,8 +40,13 @@ struct GameClock {
     // the carried rest, so the next frame owes exactly 5 ticks and 26 ms.
     void Rebase(uint32_t offset);
     // One frame: advances now, the seconds and the ticks due (at most 20;
-    // more gives 6 and drops the rest of the lost time).
+    // more gives 6, and the time beyond them and the rest is `dropped`).
     void Step();
+    // Takes the time a catch-up dropped off the clock as well: game time
+    // then moves only as far as the ticks run, so that what counts time
+    // (a script's timers, reloads, build waits) keeps step with what moves
+    // by ticks however long the frames. No-op when nothing was dropped.
+    void ForgetDroppedTime();
     // Stops game time at the current time (nested); the last Unfreeze
     // rebases on the frozen time so play resumes where it stopped.
     void Freeze();

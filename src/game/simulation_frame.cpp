@@ -109,6 +109,9 @@ void SimulationFrame(int hold) {
     }
     if (ClockResyncFlag) Resync();
     TheGameClock.Step();
+    // A stall's lost time is lost to the game clock too (a network game's
+    // clock keeps step with the other machines' instead).
+    if (!TheNetGame) TheGameClock.ForgetDroppedTime();
     ChangeMusicMood();
     HandleGameHotkeys();
     OverlayFrameCounter = 0;

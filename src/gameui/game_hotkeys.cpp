@@ -277,10 +277,17 @@ void RestartMission() {
     }
     // 3.
     if (Score) ScoreScreen::ClearStats(Score);
-    // 4.
+    // 4. The clock starts again at once, not only on the next frame: the
+    // mission's script starts below, and what it notes of the time (when
+    // the mission began, when enemies are due) must be of the new clock.
     TheGameClock.frameCount = 0;
     GameTimeOffset = 1000;
     ClockResyncFlag = 1;
+    if (TheGameClock.freezeCount) {
+        TheGameClock.freezeCount = 0;
+        TheGameClock.Rebase(TheGameClock.frozenTime);
+    }
+    TheGameClock.Rebase(uint32_t(GameTimeOffset));
     // 5.
     for (int i = 0; i < 2; ++i) TheRenderTarget.requested[i] = TheRenderTarget.divisor[i];
     RestartPending = 0;

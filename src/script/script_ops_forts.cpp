@@ -85,7 +85,11 @@ void CreateFort(ScriptStep& s) {
         spec.z = where->position[2];
         spec.heading = where->rotation[1];
     }
-    spec.fortName = secondText;
+    // A second text that begins with '+' names no fortress but the design
+    // whose units it carries at least (a fortress carried on from an
+    // earlier game may lack units the game at hand gives every one).
+    if (secondText && secondText[0] == kOrdersDesignMark) spec.ordersDesign = secondText + 1;
+    else spec.fortName = secondText;
     TheScriptServices().initFortFromSpec(fort, spec, FortSpawnValue, 0);
 }
 

@@ -198,6 +198,10 @@ TEST_F(DemoCareerDesigns, EveryDesignPassesTheCheckUnchangedAtItsMissionsTechLev
         std::vector<std::pair<std::string, bool>> designs = {{demo::CareerPlayerDesignFile(m.mission), true}};
         for (const demo::CareerEnemy& e : m.enemies) designs.push_back({demo::CareerEnemyDesignFile(e.design), false});
         if (m.ally) designs.push_back({demo::kCareerDepotDesignFile, false});
+        // The forge's design of the mission that fits the keeper with its
+        // battery.
+        if (m.mission == demo::kCareerBatteryMission)
+            designs.push_back({demo::CareerForgeDesignFile(m.mission), true});
         for (const auto& [name, player] : designs) {
             auto image = std::make_unique<FortFileImage>();
             ASSERT_TRUE(ReadFortDesign(name.c_str(), image.get())) << name;

@@ -204,6 +204,34 @@ TEST_F(SimulationFrameTest, AResyncRebasesOnTheOffsetOnlyWithoutANetworkGame) {
     EXPECT_EQ(health.fortNear, 1u);
 }
 
+// A stall (a frame 10 s late) runs the six catch-up ticks, and the game
+// clock then reads only those ticks and the carried rest further: what
+// counts game time keeps step with what the ticks move. A network game's
+// clock keeps the whole stall (it keeps step with the other machines').
+TEST_F(SimulationFrameTest, AStallsLostTimeIsLostToTheGameClockOutsideANetworkGame) {
+    struct Case {
+        bool network;
+        uint32_t advanced;
+    };
+    for (const Case c : {Case{false, 6 * 32 + 16}, Case{true, 10000}}) {
+        SCOPED_TRACE(c.network ? "a network game" : "alone");
+        if (c.network) TheNetGame = CreateNetGame();
+        const uint32_t before = TheGameClock.Now();
+        const uint32_t counter = TheGameClock.tickCounter;
+        manual_.Advance(10000);
+        SimulationFrame(0);
+        EXPECT_EQ(TheGameClock.ticks, 6u);
+        EXPECT_EQ(TheGameClock.tickCounter - counter, 6u);
+        EXPECT_EQ(TheGameClock.now - before, c.advanced);
+        EXPECT_EQ(TheGameClock.Now() - before, c.advanced);
+        // The next frame of 32 ms owes one tick, as after any frame.
+        manual_.Advance(32 - 16);
+        SimulationFrame(0);
+        EXPECT_EQ(TheGameClock.ticks, 1u);
+        if (TheNetGame) CloseNetGame(&TheNetGame);
+    }
+}
+
 TEST_F(SimulationFrameTest, AResyncEndsAFreezeFirst) {
     TheGameClock.Freeze();
     manual_.Advance(5000);
@@ -215,7 +243,19 @@ TEST_F(SimulationFrameTest, AResyncEndsAFreezeFirst) {
     EXPECT_EQ(TheGameClock.ticks, 5u);
 }
 
+// The game time played in frames of at most half a second (a longer frame
+// is a stall, whose lost time the game clock drops).
+void Play(ManualClock& clock, uint32_t ms) {
+    for (; ms > 500; ms -= 500) {
+        clock.Advance(500);
+        SimulationFrame(0);
+    }
+    clock.Advance(ms);
+    SimulationFrame(0);
+}
+
 TEST_F(SimulationFrameTest, TheMusicMoodChangesAtMostEveryTenSeconds) {
+    auto Play = [this](uint32_t ms) { velmora::Play(manual_, ms); };
     SoundNode a, b;
     GameMusicA.node = &a;
     GameMusicB.node = &b;
@@ -224,8 +264,7 @@ TEST_F(SimulationFrameTest, TheMusicMoodChangesAtMostEveryTenSeconds) {
     MusicMoodTime = TheGameClock.now;
     view_.Attach(InPlay("A"), true);
     MenuTreeMoodState = 1;
-    manual_.Advance(10000);
-    SimulationFrame(0);
+    Play(10000);
     EXPECT_EQ(MusicMood, 1) << "exactly 10 s is not more than 10 s";
     manual_.Advance(1);
     SimulationFrame(0);
@@ -234,11 +273,9 @@ TEST_F(SimulationFrameTest, TheMusicMoodChangesAtMostEveryTenSeconds) {
     const uint32_t changed = MusicMoodTime;
     EXPECT_EQ(changed, TheGameClock.now);
     MenuTreeMoodState = 0;
-    manual_.Advance(5000);
-    SimulationFrame(0);
+    Play(5000);
     EXPECT_EQ(MusicMood, 2) << "waits for 10 s after the last change";
-    manual_.Advance(5001);
-    SimulationFrame(0);
+    Play(5001);
     EXPECT_EQ(MusicMood, 1);
     EXPECT_EQ(CurrentGameMusic, &GameMusicA);
     EXPECT_EQ(MusicMoodTime, changed + 10001);

@@ -194,6 +194,18 @@ test::DesignFileDesc CareerPlayerDesign(int mission) {
 
 bool CareerPlayerCarriesBattery(int mission) { return mission >= kCareerBatteryMission; }
 
+test::DesignFileDesc CareerForgeDesign(int mission) {
+    test::DesignFileDesc d = CareerPlayerDesign(mission);
+    std::erase_if(d.units, [mission](const test::DesignUnitDesc& u) {
+        const bool command = u.typeIndex >= kCommandTypeFirst && u.typeIndex <= kCommandTypeLast;
+        const bool brought = mission == kCareerBatteryMission && u.typeIndex == kDemoMissileRow;
+        return !command && !brought;
+    });
+    return d;
+}
+
+std::string CareerForgeDesignFile(int mission) { return "career_forge" + std::to_string(mission); }
+
 int CareerPlayerUnitsOfClass(int mission, int buildClass) {
     const CareerPlayerUnits u = PlayerUnitsAt(mission);
     return buildClass == kCareerGunClass         ? u.guns + u.batteries
@@ -218,6 +230,8 @@ void AddCareerDesigns(std::map<std::string, std::vector<uint8_t>>& files) {
     files[folder + kCareerDepotDesignFile + ".for"] = test::WriteDesignFile(CareerDepotDesign());
     for (const CareerMission& m : CareerMissions())
         files[folder + CareerPlayerDesignFile(m.mission) + ".for"] = test::WriteDesignFile(CareerPlayerDesign(m.mission));
+    files[folder + CareerForgeDesignFile(kCareerBatteryMission) + ".for"] =
+        test::WriteDesignFile(CareerForgeDesign(kCareerBatteryMission));
 }
 
 }  // namespace velmora::demo

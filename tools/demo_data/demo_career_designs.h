@@ -38,13 +38,20 @@ int CareerPlayerUnitsOfClass(int mission, int buildClass);
 // The mission from which the player's fortress carries a missile battery:
 // the first of the sawtooth ridges, whose hunters come with two cannons.
 // Every design of the player's from it on carries one among the units its
-// generators charge, and in it a fortress carried in without one gives
-// way to the mission's own: the forge sends a keeper fitted with the
-// battery. (The building list offers the battery from the second mission
-// on, and the career's stocks pay for it: a player who built one keeps
-// the fortress he flew.)
+// generators charge, and in it a fortress carried in without one is
+// fitted with the battery (the forge's design: the battery where the
+// mission's own design has it, or beside the fortress's units where that
+// is taken): the player keeps what he built. (The
+// building list offers the battery from the second mission on, and the
+// career's stocks pay for it: a player who built one gets no second.)
 inline constexpr int kCareerBatteryMission = 8;
 bool CareerPlayerCarriesBattery(int mission);
+// The forge's design of a mission that fits the carried fortress with a
+// unit: the mission's own design of the player's with only its command
+// unit and the units the mission brings (the battery's mission: the
+// battery). The script names it as the fortress's orders.
+test::DesignFileDesc CareerForgeDesign(int mission);
+std::string CareerForgeDesignFile(int mission);
 
 // Adds every design to the set, in the folder every valley searches
 // after its own.

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "fort/fort.h"
 #include "script/script_variables.h"
 #include "support/script_writer.h"
 
@@ -243,14 +244,23 @@ std::vector<uint8_t> CareerMissionScript(const CareerMission& row) {
     // whose file could not be read has no units: the valley is cleared of
     // it first.
     if (row.mission > 1) {
-        m.Emit("create_text_packed_sel",
-               {U8(kCareerFortFileText), U8(kCareerPlayerKind), Sel(kCareerNoObject), Sel(kCareerPlayerFort)});
+        if (row.mission == kCareerBatteryMission) {
+            // The mission that brings the missile battery: the carried
+            // fortress is fitted with one when it lacks it (the forge's
+            // design, the battery on a free place beside its units).
+            m.Emit("create_text_packed_sel_str", {U8(kCareerFortFileText), U8(kCareerPlayerKind), Sel(kCareerNoObject),
+                                                  Sel(kCareerPlayerFort),
+                                                  Str(kOrdersDesignMark + CareerForgeDesignFile(row.mission))});
+        } else {
+            m.Emit("create_text_packed_sel",
+                   {U8(kCareerFortFileText), U8(kCareerPlayerKind), Sel(kCareerNoObject), Sel(kCareerPlayerFort)});
+        }
         PutAt(m, kCareerPlayerFort, start);
         m.Emit("set_i8", {Var(kCareerCarriedIn), I8(1)});
         if (row.mission == kCareerBatteryMission) {
-            // The mission that brings the missile battery: a fortress
-            // carried in without one gives way to the mission's own, which
-            // carries one.
+            // One the design check left without a battery (no place for
+            // it, or more than its budget holds) gives way to the
+            // mission's own, which carries one.
             m.Emit("if_var_i8", {Op(kCareerAtMost), Var(kCareerVarUnitCount), I8(1)});
             m.Emit("jump", {Code("carried_unfit")});
             m.Emit("copy_unit", {Sel(kCareerCurrentUnit), Sel(kCareerFirstUnitOfCurrentFort)});

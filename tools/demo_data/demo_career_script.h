@@ -2,9 +2,10 @@
 //
 // At the start the script gives the goals (their words on the goals page,
 // the MESSAGE page stating the mission), brings in the player's fortress
-// (the one carried from the mission before; with none carried, or in the
-// mission that brings the missile battery one carried without it, the
-// mission's own design), the depot to guard and the enemies there from the
+// (the one carried from the mission before, in the mission that brings
+// the missile battery fitted with one when it lacks it; with none carried,
+// or one the design check leaves unfit, the mission's own design), the
+// depot to guard and the enemies there from the
 // start. Then, every few ticks: the enemies due arrive, the goals are
 // looked at (the enemies down, the ore gathered, the units built, the
 // time) and their words show the progress. The mission is won when every

@@ -2,13 +2,14 @@
 // the player's fortress starts with one, and Space fires it as it fires
 // the skirmish's (the battery selected by its row in the tree); its
 // missiles' shots and hits are the player's statistics. A fortress carried
-// into that mission without a battery gives way to the mission's own; one
-// that carries a battery comes in as it stands.
+// into that mission without a battery is fitted with one; one that carries
+// a battery comes in as it stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "demo_career_designs.h"
 #include "demo_career_script.h"
 #include "fort/fort.h"
+#include "fort/fort_file.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort_lists.h"
 #include "frontend/score_screen.h"
@@ -106,19 +108,71 @@ TEST_F(CareerBattery, SpaceFiresTheKeepersBatteryAndItsMissilesHitTheEnemy) {
     EndMission(&m);
 }
 
+namespace {
+
+// A keeper's units by type: as its design lists them, as it flies.
+std::map<uint16_t, int> UnitsByType(const DesignFileDesc& d) {
+    std::map<uint16_t, int> n;
+    for (const DesignUnitDesc& u : d.units) ++n[u.typeIndex];
+    return n;
+}
+std::map<uint16_t, int> UnitsByType(const Fort& f) {
+    std::map<uint16_t, int> n;
+    for (int i = 0; i < FortUnitCount(&f); ++i)
+        if (const FortUnit* u = FortUnitAt(&f, i)) ++n[uint16_t(u->typeIndex)];
+    return n;
+}
+
+// Where the battery's mission's own keeper has its battery.
+DesignUnitDesc BatteryOfTheMissionsOwnKeeper() {
+    for (const DesignUnitDesc& u : demo::CareerPlayerDesign(demo::kCareerBatteryMission).units)
+        if (u.typeIndex == demo::kDemoMissileRow) return u;
+    return {};
+}
+
+}  // namespace
+
 // A fortress carried into the battery's mission: one without a battery
-// (the keeper of the mission before) gives way to the mission's own,
-// which carries one; one with a battery (a player who built it earlier)
-// comes in as it stands.
-TEST_F(CareerBattery, ACarriedKeeperWithoutABatteryGivesWayToTheMissionsOwn) {
+// (the keeper of the mission before, or one whose battery's place is free
+// or built over) is kept with every unit it carried and fitted with one,
+// where the mission's own keeper has it when that place is free, beside
+// its units where a unit of the player's stands there; its generator
+// charges it. One with a battery (a player who built
+// it earlier) comes in as it stands. One the design check cannot pass (a
+// unit off its hexes) gives way to the mission's own keeper.
+TEST_F(CareerBattery, ACarriedKeeperWithoutABatteryIsFittedWithOne) {
+    const DesignUnitDesc ownBattery = BatteryOfTheMissionsOwnKeeper();
+    ASSERT_EQ(ownBattery.typeIndex, demo::kDemoMissileRow);
+    // The mission's own keeper without its battery: the battery's place
+    // is free. The same with an armour unit of the player's built there.
+    const DesignFileDesc own = demo::CareerPlayerDesign(demo::kCareerBatteryMission);
+    DesignFileDesc placeFree = own, placeTaken = own;
+    std::erase_if(placeFree.units, [](const DesignUnitDesc& u) { return u.typeIndex == demo::kDemoMissileRow; });
+    for (DesignUnitDesc& u : placeTaken.units)
+        if (u.typeIndex == demo::kDemoMissileRow) u.typeIndex = 0, u.shortName = "UNIT0";
+    // A unit far off the keeper's hexes: the design check changes it.
+    DesignFileDesc unfit = demo::CareerPlayerDesign(demo::kCareerBatteryMission - 1);
+    unfit.units.push_back({0, 28, 28, 0, "UNIT0"});
+    enum class Outcome { kFitted, kAsItStands, kGaveWay };
+    enum class Place { kOwn, kElsewhere, kAny };
     struct Case {
-        int designOfMission;
-        bool keptAsItStands;
+        const char* what;
+        DesignFileDesc carried;
+        Outcome outcome;
+        Place battery;
     };
-    for (const Case c : {Case{demo::kCareerBatteryMission - 1, false}, Case{demo::kCareerBatteryMission + 1, true}}) {
-        SCOPED_TRACE("the keeper of mission " + std::to_string(c.designOfMission));
-        const DesignFileDesc carried = demo::CareerPlayerDesign(c.designOfMission);
-        dir_.Write("SaveGame/crv0001.a", WriteDesignFile(carried));
+    const Case cases[] = {
+        {"the keeper of the mission before", demo::CareerPlayerDesign(demo::kCareerBatteryMission - 1),
+         Outcome::kFitted, Place::kAny},
+        {"the battery's place free", placeFree, Outcome::kFitted, Place::kOwn},
+        {"a unit of the player's on the battery's place", placeTaken, Outcome::kFitted, Place::kElsewhere},
+        {"a keeper that carries a battery", demo::CareerPlayerDesign(demo::kCareerBatteryMission + 1),
+         Outcome::kAsItStands, Place::kAny},
+        {"a keeper the design check changes", unfit, Outcome::kGaveWay, Place::kOwn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.Write("SaveGame/crv0001.a", WriteDesignFile(c.carried));
         GameFile* file = GameFileSystem()->OpenFile(kEighthMissionsCarriedFile, "rb", __FILE__, __LINE__);
         ASSERT_NE(file, nullptr);
         GameFileSystem()->CloseFile(&file);
@@ -128,27 +182,55 @@ TEST_F(CareerBattery, ACarriedKeeperWithoutABatteryGivesWayToTheMissionsOwn) {
         for (int f = 0; f < 10; ++f) Frame();
         ASSERT_NE(Me(), nullptr);
         ASSERT_NE(MissionMachine, nullptr);
-        EXPECT_EQ(MissionMachine->variables[size_t(demo::kCareerCarriedIn)], c.keptAsItStands ? 1.0f : 0.0f);
+        EXPECT_EQ(MissionMachine->variables[size_t(demo::kCareerCarriedIn)],
+                  c.outcome == Outcome::kGaveWay ? 0.0f : 1.0f);
         EXPECT_EQ(MissileBatteriesOf(*Me()), 1);
-        const size_t units = c.keptAsItStands ? carried.units.size()
-                                              : demo::CareerPlayerDesign(demo::kCareerBatteryMission).units.size();
-        EXPECT_EQ(size_t(FortUnitCount(Me())), units);
+        std::map<uint16_t, int> expected = UnitsByType(
+            c.outcome == Outcome::kGaveWay ? demo::CareerPlayerDesign(demo::kCareerBatteryMission) : c.carried);
+        if (c.outcome == Outcome::kFitted) ++expected[uint16_t(demo::kDemoMissileRow)];
+        EXPECT_EQ(UnitsByType(*Me()), expected) << "every unit carried in, and one battery";
+        FortUnit* battery = MissileBatteryOf(*Me());
+        ASSERT_NE(battery, nullptr);
+        const bool atOwnPlace = battery->at.x == ownBattery.x && battery->at.y == ownBattery.y;
+        if (c.battery != Place::kAny) {
+            EXPECT_EQ(atOwnPlace, c.battery == Place::kOwn) << "the battery at " << battery->at.x << ", " << battery->at.y;
+        }
+        // The generators of the units it touches charge it.
+        int frame = 0;
+        for (; frame < 800 && !(battery->energyCapacity > 0.0f && battery->energyLevel >= battery->energyCapacity);
+             ++frame)
+            Frame();
+        EXPECT_LT(frame, 800) << "the battery was charged (" << battery->energyLevel << " of "
+                              << battery->energyCapacity << ")";
         EndMission(&m);
     }
 }
 
 // The career played into the battery's mission: the mission before won
-// (its win writes the keeper's file, without a battery), the battery's
-// mission finds the file, and its keeper is the mission's own, battery
-// and all; that mission is won too.
-TEST_F(CareerBattery, TheKeeperWonIntoTheBatterysMissionComesWithTheBattery) {
-    const PlayedMission before = PlayMission(demo::kCareerBatteryMission - 1, 7);
+// with an armour unit built beyond what its goals asked for (its win
+// writes the keeper's file, without a battery), the battery's mission
+// finds the file, and its keeper is the one the player flew, with that
+// unit and every other, and a battery; that mission is won too.
+TEST_F(CareerBattery, TheKeeperWonIntoTheBatterysMissionKeepsItsUnitsAndGetsTheBattery) {
+    constexpr int kArmourClass = 4;
+    const PlayedMission before = PlayMission(demo::kCareerBatteryMission - 1, 7, kArmourClass);
     std::printf("%s\n", before.Describe().c_str());
     ASSERT_TRUE(before.won) << before.Describe();
+    FortFileImage saved;
+    GameFile* file = GameFileSystem()->OpenFile(kEighthMissionsCarriedFile, "rb", __FILE__, __LINE__);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(ReadFortFile(&saved, file));
+    GameFileSystem()->CloseFile(&file);
+    int savedBatteries = 0;
+    for (const FortFileUnit& u : saved.units) savedBatteries += u.typeIndex == demo::kDemoMissileRow;
+    EXPECT_EQ(saved.units.size(), demo::CareerPlayerDesign(demo::kCareerBatteryMission - 1).units.size() + 1)
+        << "the unit built beyond the orders went on with the keeper";
+    EXPECT_EQ(savedBatteries, 0);
     const PlayedMission m = PlayMission(demo::kCareerBatteryMission, 9);
     std::printf("%s\n", m.Describe().c_str());
     EXPECT_TRUE(m.carried) << "the win before left the keeper's file";
-    EXPECT_FALSE(m.carriedIn) << "the keeper without a battery gave way";
+    EXPECT_TRUE(m.carriedIn) << "the keeper flown before came in";
+    EXPECT_EQ(m.unitsAtStart, int(saved.units.size()) + 1) << "every unit it was saved with, and the battery";
     EXPECT_EQ(m.batteriesAtStart, 1);
     EXPECT_TRUE(m.won) << m.Describe();
 }

@@ -209,18 +209,20 @@ void CareerGameTest::EndMission(PlayedMission* out) {
     ShutdownGameSession();
 }
 
-PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
+PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUnitClass) {
     PlayedMission out;
     const demo::CareerMission& row = demo::CareerMissionOf(mission);
     if (!StartMission(mission, &out)) return out;
     const int frames = minutes * 60 * 1000 / 32;
     Fort* me = nullptr;
+    int extraWanted = 0;
     for (int frame = 0; frame < frames && !GameOver; ++frame) {
         me = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
         if (frame == 10 && me) {
             out.unitsAtStart = FortUnitCount(me);
             out.batteriesAtStart = MissileBatteriesOf(*me);
             out.carriedIn = MissionMachine->variables[size_t(demo::kCareerCarriedIn)] == 1.0f;
+            if (extraUnitClass >= 0) extraWanted = UnitsOfClass(*me, extraUnitClass) + 1;
         }
         if (!me) {
             pilot_.LetGo();
@@ -229,11 +231,12 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
             // The goal the player works at: units to build, ore to gather,
             // then the enemies.
             int build = -1, gather = -1;
+            if (extraUnitClass >= 0 && UnitsOfClass(*me, extraUnitClass) < extraWanted) build = extraUnitClass;
             for (size_t g = 0; g < row.goals.size(); ++g) {
                 const demo::CareerGoal& goal = row.goals[g];
                 if (goal.kind == demo::CareerGoalKind::kBuildUnits && GoalOpen(int(g)) &&
                     UnitsOfClass(*me, goal.unitClass) < goal.amount)
-                    build = int(g);
+                    build = goal.unitClass;
                 if (goal.kind == demo::CareerGoalKind::kGatherOre && GoalOpen(int(g))) gather = int(g);
             }
             float hillX = 0.0f, hillZ = 0.0f;
@@ -248,7 +251,7 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes) {
                 else if (!battery) pilot_.batteryAimed = false;
             } else if (build >= 0 && (pilot_.buildStep != 0 || me->placementState == 0) &&
                 (pilot_.buildStep != 0 || frame % kBuildFrames == 0)) {
-                pilot_.BuildUnitOfClass(*me, row.goals[size_t(build)].unitClass);
+                pilot_.BuildUnitOfClass(*me, build);
             } else if (build >= 0 && pilot_.buildStep == 0) {
                 pilot_.FlyTowards(*me, me->x, me->z, 0.0f);
             } else if (pilot_.LeaveBuildMode()) {

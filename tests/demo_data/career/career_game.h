@@ -62,7 +62,9 @@ protected:
     // Plays career mission `mission` as a player plays it, from the
     // career's state as it stands (the fortress files of the missions won
     // before), for at most `minutes` of game time.
-    PlayedMission PlayMission(int mission, int minutes);
+    // With `extraUnitClass` (a build class), the player first builds one
+    // unit of it beyond what the goals ask for.
+    PlayedMission PlayMission(int mission, int minutes, int extraUnitClass = -1);
 
     // The two ends of PlayMission for a test that plays a mission its own
     // way: the career's start of mission `mission` (false when the game did
