@@ -35,11 +35,6 @@ using namespace test;
 constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_green.for", "skirmish_blue.for",
                                                          "skirmish_yellow.for"};
 constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "GREEN", "BLUE", "YELLOW"};
-// In a network game every slot is a player's: the other three slots' own
-// fortresses, which carry the player's missile battery too.
-constexpr const char* kNetworkForts[kSetupSlotCount] = {"skirmish_home.for", "network_green.for", "network_blue.for",
-                                                        "network_yellow.for"};
-
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
 std::string SlotCopy(int slot) { return "CFD\\CFF" + std::to_string(slot); }
@@ -99,12 +94,11 @@ constexpr int8_t kFiringRange = 120;
 // outer ring fortified, the command unit in the middle and a ring of four
 // offered units round it (by the rows' roles: a plain unit, two guns and a
 // generator). Every one carries a ground drill in place of the plain unit
-// (the computers gather too); a player's also a missile battery beside the
-// generator (touching it, so that the generator charges it). The
-// computers' fortresses go without: their AI would fire it the moment an
-// enemy came within reach, a volley no player fires as quickly.
-std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
-                                    bool battery) {
+// (the computers gather too), and a missile battery beside the generator
+// (touching it, so that the generator charges it). A computer fires its
+// battery only at the hardest "Skill Level": its AI fires the moment an
+// enemy comes within reach, a volley no player fires as quickly.
+std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit) {
     DesignFileDesc d;
     d.name = name;
     d.style = style;
@@ -133,7 +127,7 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
-    if (battery) d.units.push_back({0, 14, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
+    d.units.push_back({0, 14, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
     return WriteDesignFile(d);
 }
 
@@ -170,6 +164,45 @@ void ChooseStartingStocks(ScriptAssembler& a) {
     a.Label("stocks_chosen");
 }
 
+// Script variables of the skirmish: the set-up's "Skill Level" (0 the
+// easiest, 2 the hardest) and what it makes of the computers: the factor
+// their guns' reload time is multiplied by, and whether they hold their
+// missiles.
+constexpr uint16_t kSkillChoice = 34, kChosenWeaponFactor = 35, kChosenHoldsMissiles = 36;
+// The statistics byte that holds the set-up's "Skill Level" (beside
+// "Resources").
+constexpr uint16_t kVarSkillByte = 0x11b;
+// The current fortress's weapon factor, and the script value its AI reads
+// as "holds its missiles" (0, the value every fortress starts with, fires
+// them: the career's fortresses do).
+constexpr uint16_t kVarWeaponFactor = 0x6d, kVarHoldsMissiles = 0x61;
+// The computers' guns reload three times as slowly at the easiest level,
+// and faster at the hardest, where alone they fire their missile
+// batteries.
+constexpr float kSkillWeaponFactors[3] = {3.0f, 1.0f, 0.7f};
+
+// What the set-up's "Skill Level" makes of the computers, into the
+// script's variables.
+void ChooseComputersSkill(ScriptAssembler& a) {
+    a.Emit("set_i8", {Var(kVarStatsPlayer), I8(0)});
+    a.Emit("set_var", {Var(kSkillChoice), Var(kVarSkillByte)});
+    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[1])});
+    a.Emit("set_i8", {Var(kChosenHoldsMissiles), I8(1)});
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kSkillChoice), I8(0)});
+    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[0])});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kSkillChoice), I8(2)});
+    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[2])});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kSkillChoice), I8(2)});
+    a.Emit("set_i8", {Var(kChosenHoldsMissiles), I8(0)});
+}
+
+// The computer's fortress just made (the current one) takes the chosen
+// skill.
+void GiveComputersSkill(ScriptAssembler& a) {
+    a.Emit("set_var", {Var(kVarWeaponFactor), Var(kChosenWeaponFactor)});
+    a.Emit("set_var", {Var(kVarHoldsMissiles), Var(kChosenHoldsMissiles)});
+}
+
 // The fortress just made (the current one) starts with the chosen stocks.
 void GiveStartingStocks(ScriptAssembler& a) {
     for (int r = 0; r < 3; ++r)
@@ -194,6 +227,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     GiveMissionGoals(a);
     if (network) a.Emit("set_i8", {Var(kOthersSeen), I8(0)});
     ChooseStartingStocks(a);
+    if (!network) ChooseComputersSkill(a);
     for (int slot = 0; slot < kSetupSlotCount; ++slot) {
         const std::string skip = "not_slot" + std::to_string(slot);
         if (network) {
@@ -215,6 +249,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
                     Name("start" + std::to_string(slot)), Sel(uint8_t(kListedFort + slot)),
                     Str(kSkirmishFortNames[slot])});
             GiveStartingStocks(a);
+            if (slot != 0) GiveComputersSkill(a);
         }
         a.Label(skip);
     }
@@ -277,10 +312,10 @@ std::vector<uint8_t> SkirmishScript(bool network) {
 // (the enemy's guns and missile batteries), among them the nearest the
 // enemy's middle and the most worn, with a little chance beside. Then it
 // moves, and when the enemy is within a missile's reach its missile
-// batteries fire. An enemy near enough to fight is closed in on to the
-// standoff distance; otherwise, in the game's opening minutes or while
-// its stocks are low (worth less than kAiGatherBelow at the weights
-// resources trade at), a fortress makes for the nearest deposit that is
+// batteries fire (unless its mission holds its missiles). An enemy near
+// enough to fight is closed in on to the standoff distance; otherwise, in
+// the game's opening minutes or while its stocks are low (worth less
+// than kAiGatherBelow at the weights resources trade at), a fortress makes for the nearest deposit that is
 // not spent and hovers over it while its drill works (in the opening only
 // the hills of its own part of the valley, within kAiOwnPart of where it
 // started: the others' are theirs to work; with none left it goes back to
@@ -364,7 +399,9 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
     // Within a missile's reach: every unit that fires on command is told
     // to fire (one that is not charged, or fires only by itself, does
-    // nothing).
+    // nothing), unless its mission holds its missiles.
+    a.Emit("if_nonzero", {Var(kVarHoldsMissiles)});
+    a.Emit("jump", {Code("targets_given")});
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiEnemyDistance), F32(kAiMissileDistance)});
     a.Emit("jump", {Code("targets_given")});
     a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
@@ -506,11 +543,9 @@ void AddSkirmish(DemoFileMap& files) {
     skirmish.options[1] = 1.0f;  // skill level: the middle choice
     skirmish.options[2] = 0.0f;  // no regeneration
     skirmish.options[3] = 0.0f;  // won by destruction
-    MissionListEntryDesc network = skirmish;
-    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
-        skirmish.forts[slot] = kSkirmishForts[slot];
-        network.forts[slot] = kNetworkForts[slot];
-    }
+    // A network game's players fly the same fortresses.
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) skirmish.forts[slot] = kSkirmishForts[slot];
+    const MissionListEntryDesc network = skirmish;
     for (uint32_t valley = 0; valley < uint32_t(kValleyCount); ++valley) {
         const std::string folder = SetPathOf(ValleyFolder(valley));
         const bool first = valley == 0;
@@ -524,13 +559,9 @@ void AddSkirmish(DemoFileMap& files) {
     files[valley + "/single0.bin"] = SkirmishScript(false);
     files[valley + "/multi0.bin"] = SkirmishScript(true);
     const int firstUnits[kSetupSlotCount] = {1, 13, 17, 1};
-    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+    for (int slot = 0; slot < kSetupSlotCount; ++slot)
         files[valley + "/" + kSkirmishForts[slot]] =
-            SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot], /*battery=*/slot == 0);
-        if (slot > 0)
-            files[valley + "/" + kNetworkForts[slot]] =
-                SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot], /*battery=*/true);
-    }
+            SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot]);
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(kSetupSlotCount), files);
     AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
