@@ -35,6 +35,11 @@ using namespace test;
 constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_green.for", "skirmish_blue.for",
                                                          "skirmish_yellow.for"};
 constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "GREEN", "BLUE", "YELLOW"};
+// In a network game every slot is a player's: the other three slots' own
+// fortresses, which carry the player's missile battery too.
+constexpr const char* kNetworkForts[kSetupSlotCount] = {"skirmish_home.for", "network_green.for", "network_blue.for",
+                                                        "network_yellow.for"};
+
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
 std::string SlotCopy(int slot) { return "CFD\\CFF" + std::to_string(slot); }
@@ -94,11 +99,14 @@ constexpr int8_t kFiringRange = 120;
 // outer ring fortified, the command unit in the middle and a ring of four
 // offered units round it (by the rows' roles: a plain unit, two guns and a
 // generator). Every one carries a ground drill in place of the plain unit
-// (the computers gather too), and a missile battery beside the generator
-// (touching it, so that the generator charges it). A computer fires its
-// battery only at the hardest "Skill Level": its AI fires the moment an
-// enemy comes within reach, a volley no player fires as quickly.
-std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit) {
+// (the computers gather too); a player's also a missile battery beside the
+// generator (touching it, so that the generator charges it). The
+// computers' fortresses go without: their AI would fire it the moment an
+// enemy came within reach, a volley no player fires as quickly (a
+// computer given one in the set-up fires it at the hardest "Skill Level"
+// only).
+std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
+                                    bool battery) {
     DesignFileDesc d;
     d.name = name;
     d.style = style;
@@ -127,7 +135,7 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
-    d.units.push_back({0, 14, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
+    if (battery) d.units.push_back({0, 14, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
     return WriteDesignFile(d);
 }
 
@@ -543,9 +551,11 @@ void AddSkirmish(DemoFileMap& files) {
     skirmish.options[1] = 1.0f;  // skill level: the middle choice
     skirmish.options[2] = 0.0f;  // no regeneration
     skirmish.options[3] = 0.0f;  // won by destruction
-    // A network game's players fly the same fortresses.
-    for (int slot = 0; slot < kSetupSlotCount; ++slot) skirmish.forts[slot] = kSkirmishForts[slot];
-    const MissionListEntryDesc network = skirmish;
+    MissionListEntryDesc network = skirmish;
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+        skirmish.forts[slot] = kSkirmishForts[slot];
+        network.forts[slot] = kNetworkForts[slot];
+    }
     for (uint32_t valley = 0; valley < uint32_t(kValleyCount); ++valley) {
         const std::string folder = SetPathOf(ValleyFolder(valley));
         const bool first = valley == 0;
@@ -559,9 +569,13 @@ void AddSkirmish(DemoFileMap& files) {
     files[valley + "/single0.bin"] = SkirmishScript(false);
     files[valley + "/multi0.bin"] = SkirmishScript(true);
     const int firstUnits[kSetupSlotCount] = {1, 13, 17, 1};
-    for (int slot = 0; slot < kSetupSlotCount; ++slot)
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
         files[valley + "/" + kSkirmishForts[slot]] =
-            SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot]);
+            SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot], /*battery=*/slot == 0);
+        if (slot > 0)
+            files[valley + "/" + kNetworkForts[slot]] =
+                SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot], /*battery=*/true);
+    }
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(kSetupSlotCount), files);
     AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
