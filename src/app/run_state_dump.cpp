@@ -201,6 +201,9 @@ void DumpSetup(const char* name) {
                Field(slot.chat, sizeof slot.chat).c_str(), unsigned(slot.ready), int(chosen.kind),
                Field(chosen.name, sizeof chosen.name).c_str());
     }
+    // The game's choices: "Resources", "Skill Level", "Regeneration".
+    RunLog("choices\t%s\tresources=%u\tskill=%u\tregeneration=%u", name, unsigned(setup->resources),
+           unsigned(setup->skillLevel), unsigned(setup->regeneration));
 }
 
 void DumpStatistics(const char* name) {

@@ -712,6 +712,8 @@ struct PointerFightOutcome {
     uint32_t firstInReachMs = 0, heldMs = 0;
     // The nearest a computer came while the pointer was held on it.
     float nearest = 1e9f;
+    // Whether a computer's missile was ever seen in flight.
+    bool computerMissile = false;
 };
 
 // The demo skirmish fought by the pointer alone: Ctrl+A selects every
@@ -772,6 +774,9 @@ protected:
         for (int frame = 0; frame < kWholeSkirmish && !GameOver && PlayerFlies(); ++frame) {
             for (int i = 0; i < FortUnitCount(player_); ++i)
                 if (const FortUnit* u = FortUnitAt(player_, i); u && u->targetSearchMode != 0) o.autoTargetSet = true;
+            for (MovingObject* m = ActiveObjects[kProjectilePool].head; m; m = m->next)
+                if (m->type && m->type->index == demo::kDemoMissileProjRow && m->firingFort != player_)
+                    o.computerMissile = true;
             // The enemy aimed at is kept while it stays within reach; else
             // the nearest.
             float d = 0.0f;
@@ -830,7 +835,7 @@ std::string DescribePointerFight(const PointerFightOutcome& o) {
     out << "over " << o.over << " won " << o.won << " at " << o.endMs / 1000 << " s; first enemy in reach at "
         << o.firstInReachMs / 1000 << " s, the pointer held " << o.heldMs / 1000 << " s, nearest " << o.nearest
         << "; shots " << o.shots << " hits " << o.hits << " forts killed " << o.fortsKilled << " units lost "
-        << o.unitsLost;
+        << o.unitsLost << "; a computer's missile seen " << o.computerMissile;
     return out.str();
 }
 
@@ -898,6 +903,76 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishIdlePlayer,
                          [](const ::testing::TestParamInfo<IdleCase>& info) {
                              return "Seed" + std::to_string(info.param.seed) + "Computers" +
                                     std::to_string(info.param.computers);
+                         });
+
+// The set-up's "Skill Level" changes the computers: against a player who
+// does nothing, one computer takes the player's fortress down later at the
+// easiest level than at the middle one.
+class DemoSkirmishSkillLevel : public DemoSkirmishPointerFight, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    // The set-up's copy of the computer's fortress is the player's design,
+    // which carries a missile battery (a fortress chosen for its slot).
+    void GiveTheComputerTheHomeDesign() {
+        for (const demo::DemoFile& f : *files_)
+            if (f.path.size() > 18 && f.path.compare(f.path.size() - 18, 18, "/skirmish_home.for") == 0)
+                folder_.Dir().Write("CFD/CFF1", std::string(f.bytes.begin(), f.bytes.end()));
+    }
+};
+
+TEST_P(DemoSkirmishSkillLevel, TheEasiestComputerTakesTheIdlePlayerDownLater) {
+    PointerFightOutcome by[3];
+    for (int skill = 0; skill < 3; ++skill) {
+        by[skill] = Fight(GetParam(), SkirmishChoices{1, 1, skill}, false);
+        SCOPED_TRACE("skill " + std::to_string(skill) + ": " + DescribePointerFight(by[skill]));
+        EXPECT_TRUE(reports_.empty()) << reports_.front();
+        ASSERT_TRUE(by[skill].over) << "the game ended";
+        EXPECT_EQ(by[skill].won, 0);
+        EXPECT_FALSE(by[skill].computerMissile) << "the computer's fortress carries no battery";
+    }
+    EXPECT_GT(by[0].endMs, by[1].endMs + 20000u) << "the easiest computer takes the fortress down later";
+}
+
+// A computer whose fortress carries a missile battery holds its missiles
+// below the hardest level and fires them at it, once the player is within
+// a missile's reach.
+TEST_P(DemoSkirmishSkillLevel, OnlyTheHardestComputerFiresTheBatteryItCarries) {
+    GiveTheComputerTheHomeDesign();
+    for (int skill = 1; skill < 3; ++skill) {
+        const PointerFightOutcome o = Fight(GetParam(), SkirmishChoices{1, 1, skill}, false);
+        SCOPED_TRACE("skill " + std::to_string(skill) + ": " + DescribePointerFight(o));
+        ASSERT_TRUE(o.over) << "the game ended";
+        EXPECT_EQ(o.won, 0);
+        EXPECT_EQ(o.computerMissile, skill == 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishSkillLevel, ::testing::Values(1u, 6u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
+
+// At the easiest "Skill Level" a slow hand wins by the pointer too: the
+// tower found only eight seconds after the computer came within reach,
+// the pointer put back on it every three seconds.
+constexpr PointerPace kSlowHand{8000, 3000};
+constexpr SkirmishChoices kOneEasyComputer{1, 1, 0};
+
+class DemoSkirmishEasyPointerWin : public DemoSkirmishPointerFight, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DemoSkirmishEasyPointerWin, ASlowHandBringsTheEasiestComputerDown) {
+    const PointerFightOutcome o = Fight(GetParam(), kOneEasyComputer, true, kSlowHand);
+    SCOPED_TRACE(DescribePointerFight(o));
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    ASSERT_TRUE(o.over) << "the game ended";
+    EXPECT_EQ(o.won, 1);
+    EXPECT_EQ(o.fortsKilled, 1) << "the computer's fortress fell to the player";
+    EXPECT_FALSE(o.autoTargetSet) << "a gun sought targets by itself";
+    EXPECT_FALSE(o.computerMissile) << "the easiest computer holds its missiles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishEasyPointerWin, ::testing::Values(1u, 2u, 4u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
                          });
 
 }  // namespace

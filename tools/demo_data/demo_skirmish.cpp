@@ -102,7 +102,9 @@ constexpr int8_t kFiringRange = 120;
 // (the computers gather too); a player's also a missile battery beside the
 // generator (touching it, so that the generator charges it). The
 // computers' fortresses go without: their AI would fire it the moment an
-// enemy came within reach, a volley no player fires as quickly.
+// enemy came within reach, a volley no player fires as quickly (a
+// computer given one in the set-up fires it at the hardest "Skill Level"
+// only).
 std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
                                     bool battery) {
     DesignFileDesc d;
@@ -170,6 +172,45 @@ void ChooseStartingStocks(ScriptAssembler& a) {
     a.Label("stocks_chosen");
 }
 
+// Script variables of the skirmish: the set-up's "Skill Level" (0 the
+// easiest, 2 the hardest) and what it makes of the computers: the factor
+// their guns' reload time is multiplied by, and whether they hold their
+// missiles.
+constexpr uint16_t kSkillChoice = 34, kChosenWeaponFactor = 35, kChosenHoldsMissiles = 36;
+// The statistics byte that holds the set-up's "Skill Level" (beside
+// "Resources").
+constexpr uint16_t kVarSkillByte = 0x11b;
+// The current fortress's weapon factor, and the script value its AI reads
+// as "holds its missiles" (0, the value every fortress starts with, fires
+// them: the career's fortresses do).
+constexpr uint16_t kVarWeaponFactor = 0x6d, kVarHoldsMissiles = 0x61;
+// The computers' guns reload three times as slowly at the easiest level,
+// and faster at the hardest, where alone they fire their missile
+// batteries.
+constexpr float kSkillWeaponFactors[3] = {3.0f, 1.0f, 0.7f};
+
+// What the set-up's "Skill Level" makes of the computers, into the
+// script's variables.
+void ChooseComputersSkill(ScriptAssembler& a) {
+    a.Emit("set_i8", {Var(kVarStatsPlayer), I8(0)});
+    a.Emit("set_var", {Var(kSkillChoice), Var(kVarSkillByte)});
+    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[1])});
+    a.Emit("set_i8", {Var(kChosenHoldsMissiles), I8(1)});
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kSkillChoice), I8(0)});
+    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[0])});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kSkillChoice), I8(2)});
+    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[2])});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kSkillChoice), I8(2)});
+    a.Emit("set_i8", {Var(kChosenHoldsMissiles), I8(0)});
+}
+
+// The computer's fortress just made (the current one) takes the chosen
+// skill.
+void GiveComputersSkill(ScriptAssembler& a) {
+    a.Emit("set_var", {Var(kVarWeaponFactor), Var(kChosenWeaponFactor)});
+    a.Emit("set_var", {Var(kVarHoldsMissiles), Var(kChosenHoldsMissiles)});
+}
+
 // The fortress just made (the current one) starts with the chosen stocks.
 void GiveStartingStocks(ScriptAssembler& a) {
     for (int r = 0; r < 3; ++r)
@@ -194,6 +235,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     GiveMissionGoals(a);
     if (network) a.Emit("set_i8", {Var(kOthersSeen), I8(0)});
     ChooseStartingStocks(a);
+    if (!network) ChooseComputersSkill(a);
     for (int slot = 0; slot < kSetupSlotCount; ++slot) {
         const std::string skip = "not_slot" + std::to_string(slot);
         if (network) {
@@ -215,6 +257,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
                     Name("start" + std::to_string(slot)), Sel(uint8_t(kListedFort + slot)),
                     Str(kSkirmishFortNames[slot])});
             GiveStartingStocks(a);
+            if (slot != 0) GiveComputersSkill(a);
         }
         a.Label(skip);
     }
@@ -277,10 +320,10 @@ std::vector<uint8_t> SkirmishScript(bool network) {
 // (the enemy's guns and missile batteries), among them the nearest the
 // enemy's middle and the most worn, with a little chance beside. Then it
 // moves, and when the enemy is within a missile's reach its missile
-// batteries fire. An enemy near enough to fight is closed in on to the
-// standoff distance; otherwise, in the game's opening minutes or while
-// its stocks are low (worth less than kAiGatherBelow at the weights
-// resources trade at), a fortress makes for the nearest deposit that is
+// batteries fire (unless its mission holds its missiles). An enemy near
+// enough to fight is closed in on to the standoff distance; otherwise, in
+// the game's opening minutes or while its stocks are low (worth less
+// than kAiGatherBelow at the weights resources trade at), a fortress makes for the nearest deposit that is
 // not spent and hovers over it while its drill works (in the opening only
 // the hills of its own part of the valley, within kAiOwnPart of where it
 // started: the others' are theirs to work; with none left it goes back to
@@ -364,7 +407,9 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
     // Within a missile's reach: every unit that fires on command is told
     // to fire (one that is not charged, or fires only by itself, does
-    // nothing).
+    // nothing), unless its mission holds its missiles.
+    a.Emit("if_nonzero", {Var(kVarHoldsMissiles)});
+    a.Emit("jump", {Code("targets_given")});
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiEnemyDistance), F32(kAiMissileDistance)});
     a.Emit("jump", {Code("targets_given")});
     a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
