@@ -57,6 +57,13 @@ void SendHealthRespawn(NetGame* game, uint32_t netId, int32_t projectile, const 
     const ProjType* type = projectile >= 0 ? ProjTypeAt(projectile) : nullptr;
     SendHealthDamageMessage(game, netId, point, type ? type->damage : 0.0f);
 }
+void SendHealthWear(NetGame* game, uint32_t netId, const float point[3], float amount) {
+    ++SentStructureMessages.wears;
+    SentStructureMessages.lastHitId = netId;
+    for (int k = 0; k < 3; ++k) SentStructureMessages.lastHitPoint[k] = point ? point[k] : 0.0f;
+    SentStructureMessages.lastWear = amount;
+    SendHealthDamageMessage(game, netId, point, amount);
+}
 void SendHealthState(NetGame* game, const HealthStateMessage& message) {
     ++SentStructureMessages.healthStates;
     SentStructureMessages.lastHealth = message;

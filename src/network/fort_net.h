@@ -77,6 +77,9 @@ struct StructureMessageLog {
     uint32_t lastHitId = 0;
     float lastHitPoint[3] = {};
     float lastHitDamage = 0.0f;
+    // Wear forwarded by a copy: how many, and the last one's amount.
+    int32_t wears = 0;
+    float lastWear = 0.0f;
 };
 extern StructureMessageLog SentStructureMessages;
 void SendStructureState(const StructureStateMessage& message);
@@ -86,6 +89,9 @@ void SendStructureEvent(uint32_t netId, const float point[3], float damage);
 // (its row in its list; a gate's world object number).
 void SendStructureNotice(uint32_t kind, uint32_t number, uint32_t netId);
 void SendHealthRespawn(NetGame* game, uint32_t netId, int32_t projectile, const float point[3]);
+// A copy's wear by a drill, summed since the last one, for the owner to
+// apply (the same message as a forwarded hit, with the amount itself).
+void SendHealthWear(NetGame* game, uint32_t netId, const float point[3], float amount);
 void SendHealthState(NetGame* game, const HealthStateMessage& message);
 void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state);
 // Message 69, a gate's state: without a session the sends are counted and

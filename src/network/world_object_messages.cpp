@@ -98,7 +98,8 @@ public:
         StructureHealth* h = HealthById(LoadU32LE(data));
         const float point[3] = {LoadF32LE(data + 4), LoadF32LE(data + 8), LoadF32LE(data + 12)};
         const float amount = LoadF32LE(data + 16);
-        if (!h || !h->object || !h->local || !FinitePoint(point) || !std::isfinite(amount)) return 0;
+        // A negative amount would heal the deposit and shed negative pieces.
+        if (!h || !h->object || !h->local || !FinitePoint(point) || !std::isfinite(amount) || amount < 0.0f) return 0;
         h->ApplyDamage(point, amount);
         return 1;
     }

@@ -108,6 +108,8 @@ void StructureHealth::Resync() {
     checkPeriod = kCheckPeriod;
     checkShift = kCheckShift;
     nextPuff = 0;
+    wearOwed = 0.0f;
+    nextWearSend = 0;
     seedTimer = 1;
     fortNear = 0;
     nextEvent = 0;
@@ -116,8 +118,13 @@ void StructureHealth::Resync() {
 void StructureHealth::Update() {
     TraceCall("StructureHealth::Update", this);
     UpdateSmoke();
-    if (!local || !object) return;
     const uint32_t now = TheGameClock.now;
+    if (!local && wearOwed > 0.0f && now >= nextWearSend) {
+        SendHealthWear(TheNetGame, netId, wearPoint, wearOwed);
+        wearOwed = 0.0f;
+        nextWearSend = now + kWearSendMs;
+    }
+    if (!local || !object) return;
     if (seedTimer) {
         nextCheck = now + (uint32_t(GameRand()) & kCheckPhaseMask);
         seedTimer = 0;
@@ -204,6 +211,15 @@ void StructureHealth::ApplyDamage(const float point[3], float amount) {
     const int32_t c = std::clamp<int32_t>(TruncToInt(o.typeParams[kDepositDebrisClassParam]), 0, 7);
     const int kind = SalvageKinds[c][GameRand() & 3];
     SpawnResourceDrop(kResourceBits[kind], kResourceRows[kind], at[0], at[1], at[2], drop, &matrix);
+}
+
+void StructureHealth::Wear(const float point[3], float amount) {
+    if (local) {
+        ApplyDamage(point, amount);
+        return;
+    }
+    wearOwed += amount;
+    for (int k = 0; k < 3; ++k) wearPoint[k] = point[k];
 }
 
 void StructureHealth::OnProjectileHit(const MovingObject* shot, const float point[3]) {

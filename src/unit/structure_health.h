@@ -54,6 +54,12 @@ struct StructureHealth {
     void ApplyDamage(const float point[3], float amount);
     // A shot struck it at the point: its damage here, or to the owner.
     void OnProjectileHit(const MovingObject* shot, const float point[3]);
+    // A drill takes from it at the point: the damage here on the owner. A
+    // copy only sums it up and Update sends the sum to the owner at most
+    // every kWearSendMs (a drill works every tick; a message a tick would
+    // fill a slow link), so that only the owner's deposit wears and sheds,
+    // as with a shot.
+    void Wear(const float point[3], float amount);
     // A notice: the record numbered `number` in the game's list takes the
     // network id. Whether one matched.
     static bool OnNetState(uint32_t number, uint32_t netId);
@@ -71,7 +77,12 @@ struct StructureHealth {
     uint32_t netId = 0;
     uint32_t sequence = 0;
     uint32_t nextPuff = 0;  // game ms of the next smoke puff
+    float wearOwed = 0.0f;  // a copy's drilled wear not yet sent to the owner
+    float wearPoint[3] = {};
+    uint32_t nextWearSend = 0;
 };
+
+inline constexpr uint32_t kWearSendMs = 250;
 
 // A deposit's health record, entered in the game's list; null when out of
 // memory.

@@ -39,7 +39,7 @@ void TakeFromDeposits(const float point[3], float amount, float inner, float out
         float share = 0.0f;
         if (d <= inner) share = 1.0f;
         else if (d < outer) share = (outer - d) / (outer - inner);
-        if (share > 0.0f) h->ApplyDamage(point, amount * share);
+        if (share > 0.0f) h->Wear(point, amount * share);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "unit/structure_health.h"
 #include "unit/unit_drops.h"
 #include "unit/world_structures.h"
+#include "world/world_deposits.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -309,6 +310,41 @@ TEST_F(HealthTest, AShotIsAppliedHereOrForwardedToTheOwner) {
     EXPECT_EQ(SentStructureMessages.lastHitId, 9u);
     EXPECT_FLOAT_EQ(SentStructureMessages.lastHitDamage, float(type->index));
     EXPECT_FLOAT_EQ(SentStructureMessages.lastHitPoint[2], 3.0f);
+}
+
+// A drill over a deposit another machine owns: the copy neither wears nor
+// sheds (the owner's deposit does, and its pieces are the owner's), and
+// what the drill takes goes to the owner summed, at most every 250 ms, not
+// a message a tick. The owner applies a drill's take at once.
+TEST_F(HealthTest, ADrillOnACopySendsItsWearToTheOwnerSummed) {
+    WorldObject* o = Deposit(300.0f, -200.0f);
+    StructureHealth* h = MakeStructureHealth(o);
+    ASSERT_NE(h, nullptr);
+    h->local = 0;
+    h->netId = 7;
+    const float point[3] = {305.0f, 0.0f, -200.0f};
+    // A second of drilling, a frame of 31 ms per tick, 0.5 a tick.
+    for (int t = 0; t < 32; ++t) {
+        TakeFromDeposits(point, 0.5f, 10.0f, 40.0f);
+        h->Update();
+        TheGameClock.now += 31;
+    }
+    EXPECT_FLOAT_EQ(o->hitPoints, 100.0f) << "the copy wore itself";
+    EXPECT_FLOAT_EQ(SavedTotal(), 0.0f) << "the copy shed pieces";
+    // Sent at 0, 279, 558 and 837 ms: the first tick's take, then nine
+    // ticks' each; the last four ticks' wait for the next send.
+    EXPECT_EQ(SentStructureMessages.wears, 4);
+    EXPECT_EQ(SentStructureMessages.lastHitId, 7u);
+    EXPECT_FLOAT_EQ(SentStructureMessages.lastWear, 4.5f);
+    EXPECT_FLOAT_EQ(SentStructureMessages.lastHitPoint[0], 305.0f);
+    EXPECT_FLOAT_EQ(h->wearOwed, 2.0f);
+    EXPECT_EQ(SentStructureMessages.healthStates, 0) << "a copy sent a state of a deposit it does not own";
+
+    h->local = 1;
+    TakeFromDeposits(point, 5.0f, 10.0f, 40.0f);
+    EXPECT_FLOAT_EQ(o->hitPoints, 95.0f);
+    EXPECT_GT(SavedTotal(), 0.0f);
+    RemoveStructureHealth(h);
 }
 
 // Worn by real hits (ApplyDamage), a deposit puffs the structures' smoke

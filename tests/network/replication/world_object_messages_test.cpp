@@ -86,7 +86,7 @@ TEST(WorldObjectMessages, HitsSeenOnACopyAreAppliedByTheOwner) {
     EXPECT_EQ(building.state, kStructureDestroyedState);
 
     // The owner refuses a hit for an object it does not own, an unknown id,
-    // a short payload and a point that is not a number.
+    // a short payload, a point that is not a number and a negative amount.
     m.Use(0);
     health->local = structure->local = 1;
     NetSession* host = m.Session(0);
@@ -100,6 +100,7 @@ TEST(WorldObjectMessages, HitsSeenOnACopyAreAppliedByTheOwner) {
         {"unknown controller", 65, HealthDamagePayload(0x99, 1, 2, 3, 5)},
         {"short", 66, Cut(HealthDamagePayload(0x51, 1, 2, 3, 5), 1)},
         {"point not a number", 65, HealthDamagePayload(0x51, nan, 2, 3, 5)},
+        {"negative damage (it would heal)", 65, HealthDamagePayload(0x51, 1, 2, 3, -50)},
         {"unknown structure", 68, StructureEventPayload(0x99, 0, 0, 0, 0)},
         {"structure event long", 68, Padded(StructureEventPayload(0x52, 0, 0, 0, 0), 1)},
     };
