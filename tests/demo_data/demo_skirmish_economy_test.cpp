@@ -853,14 +853,20 @@ constexpr SkirmishChoices kOneComputer{1, 1, 1};
 // taken the player's. No gun ever took an auto-target setting.
 class DemoSkirmishPointerWin : public DemoSkirmishPointerFight, public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_P(DemoSkirmishPointerWin, ThePointerHeldOnTheComputersTowerWinsTheSkirmish) {
-    const PointerFightOutcome o = Fight(GetParam(), kOneComputer, true, kPlayerWhoAims);
-    SCOPED_TRACE(DescribePointerFight(o));
-    EXPECT_TRUE(reports_.empty()) << reports_.front();
+// What every game won by the pointer shows: it ended, won, the computer's
+// fortress fell to the player, and no gun took an auto-target setting.
+void ExpectWonByThePointer(const PointerFightOutcome& o, const std::vector<std::string>& reports) {
+    EXPECT_TRUE(reports.empty()) << reports.front();
     ASSERT_TRUE(o.over) << "the game ended";
     EXPECT_EQ(o.won, 1);
     EXPECT_EQ(o.fortsKilled, 1) << "the computer's fortress fell to the player";
     EXPECT_FALSE(o.autoTargetSet) << "a gun sought targets by itself";
+}
+
+TEST_P(DemoSkirmishPointerWin, ThePointerHeldOnTheComputersTowerWinsTheSkirmish) {
+    const PointerFightOutcome o = Fight(GetParam(), kOneComputer, true, kPlayerWhoAims);
+    SCOPED_TRACE(DescribePointerFight(o));
+    ExpectWonByThePointer(o, reports_);
     EXPECT_FALSE(o.stalePick) << "the pointer's pick named a unit that had fallen";
     EXPECT_GT(o.firstInReachMs, 0u) << "the computer came within reach";
     EXPECT_GT(o.heldMs, 0u);
@@ -967,11 +973,7 @@ class DemoSkirmishEasyPointerWin : public DemoSkirmishPointerFight, public ::tes
 TEST_P(DemoSkirmishEasyPointerWin, ASlowHandBringsTheEasiestComputerDown) {
     const PointerFightOutcome o = Fight(GetParam(), kOneEasyComputer, true, kSlowHand);
     SCOPED_TRACE(DescribePointerFight(o));
-    EXPECT_TRUE(reports_.empty()) << reports_.front();
-    ASSERT_TRUE(o.over) << "the game ended";
-    EXPECT_EQ(o.won, 1);
-    EXPECT_EQ(o.fortsKilled, 1) << "the computer's fortress fell to the player";
-    EXPECT_FALSE(o.autoTargetSet) << "a gun sought targets by itself";
+    ExpectWonByThePointer(o, reports_);
     EXPECT_FALSE(o.computerMissile) << "the easiest computer holds its missiles";
 }
 
