@@ -1,10 +1,12 @@
 // Fortress design files: the input is a design ".\forts\general\fuzz.for"
 // read through the file layer, then checked and corrected. A read design
 // must keep its cells and units inside the grid, and the check must leave
-// the command unit first and at most 65 records.
+// the command unit first and at most 65 records. The design is also taken
+// as the orders a bare fortress is fitted to.
 #include <cstddef>
 #include <cstdint>
 
+#include "fort/design_orders.h"
 #include "fort/fort_file.h"
 #include "fuzz_support.h"
 #include "platform/file/file_system.h"
@@ -26,6 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const velmora::FortFileUnit& u : image.units)
         if (u.x < 1 || u.x > 30 || u.y < 1 || u.y > 30 || u.facing > 5) __builtin_trap();
+    // The same design as the orders a carried fortress must meet: a bare
+    // fortress (its first record alone) given every unit the orders name
+    // keeps them inside the grid, and passes the check like any design.
+    velmora::FortFileImage bare = image;
+    if (!bare.units.empty()) bare.units.resize(1);
+    velmora::AddUnitsTheOrdersAskFor(&bare, image);
+    for (const velmora::FortFileUnit& u : bare.units)
+        if (u.x > 31 || u.y > 31) __builtin_trap();
+    velmora::CheckFortDesign(&bare, 1, 0, 0);
     velmora::CheckFortDesign(&image, 1, 0, 0);
     if (image.units.empty() || image.units.size() > size_t(velmora::kFortFileMaxUnits)) __builtin_trap();
     if (image.units[0].x != 16 || image.units[0].y != 16) __builtin_trap();

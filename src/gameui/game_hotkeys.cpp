@@ -283,10 +283,9 @@ void RestartMission() {
     TheGameClock.frameCount = 0;
     GameTimeOffset = 1000;
     ClockResyncFlag = 1;
-    if (TheGameClock.freezeCount) {
-        TheGameClock.freezeCount = 0;
-        TheGameClock.Rebase(TheGameClock.frozenTime);
-    }
+    // A rebase sets the time whatever the clock held before; a frozen clock
+    // (the game menu's) would keep reading its frozen time, so it thaws.
+    TheGameClock.freezeCount = 0;
     TheGameClock.Rebase(uint32_t(GameTimeOffset));
     // 5.
     for (int i = 0; i < 2; ++i) TheRenderTarget.requested[i] = TheRenderTarget.divisor[i];
