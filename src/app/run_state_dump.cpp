@@ -1,5 +1,6 @@
 #include "app/run_state_dump.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "fort/hex_geometry.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
+#include "game/cursor_target.h"
 #include "game/game_choices.h"
 #include "game/player_view.h"
 #include "game/projection.h"
@@ -88,6 +90,26 @@ void DumpView(const char* name) {
            category, category < 7 ? int32_t(view->selectedTypes[category]) : -1, view->facing);
 }
 
+// The pixel nearest to aim (within 8 pixels, rings outwards) where the
+// pointer's pick meets `unit` of `fort`; moves aim there and answers 1,
+// else leaves it and answers 0.
+int32_t PixelPickingUnit(const PlayerView& view, const Fort& fort, const FortUnit& unit, int32_t aim[2]) {
+    const float plane = CursorPlaneHeight(view);
+    for (int32_t ring = 0; ring <= 8; ++ring)
+        for (int32_t dy = -ring; dy <= ring; ++dy)
+            for (int32_t dx = -ring; dx <= ring; ++dx) {
+                if (std::abs(dx) != ring && std::abs(dy) != ring) continue;
+                float point[3];
+                if (!view.ScreenToPlane(aim[0] + dx, aim[1] + dy, point, plane)) continue;
+                FortUnit* picked = nullptr;
+                if (FortHitTest(fort, point, &picked) != 2 || picked != &unit) continue;
+                aim[0] += dx;
+                aim[1] += dy;
+                return 1;
+            }
+    return 0;
+}
+
 // The pointer over the 3D view as the player's fortress sees it: the
 // view's code for it, the fortress under it (the own one when none is)
 // and the type of the unit there, how many of the own units reach the
@@ -112,22 +134,29 @@ void DumpCursor(const char* name) {
     // the rectangle selection projects the units for the current camera;
     // depth below zero: behind the camera): where a player would point;
     // with its type (what the pointer's pick names), its hit points and
-    // where its place on the deck shows.
+    // where the pointer picks it: the tower's place on the deck projected,
+    // then the nearest pixel round it whose pick (the plane the pointer
+    // meets, then the fortresses' cells) names the tower itself: the pick
+    // turns a pixel back into a ray by the view's integer half sizes, the
+    // drawing rounds to the nearest pixel, and at a fighting distance the
+    // plane is seen so flat that a pixel's difference is the next hex.
+    // pick= names what the pointer picks there: the tower's type, else -1.
     for (Fort* f = TheFortList.first; f; f = f->next) {
         FortUnit* command = f->commandUnit;
         if (f == own || !command) continue;
         f->UpdateRenderTransform();
         command->UpdateWorldTransform();
-        // The tower's place on the deck, where the pointer's pick (on the
-        // plane of the flying height) takes the tower's cells.
         float deck[3] = {command->cellPosition[0], 0.0f, command->cellPosition[2]};
         f->LocalToWorld(deck);
         const View3DRect& r = TheView3DRect;
         int32_t aim[3];
         ProjectToScreen(CombinedMatrix, deck, aim, ScreenViewport{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1});
-        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d\ttype=%d\thp=%.0f\taim_x=%d\taim_y=%d", name,
+        int32_t pick = -1;
+        if (aim[2] >= 0 && PixelPickingUnit(*view, *f, *command, aim)) pick = int32_t(command->typeIndex & 0xFFFF);
+        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d\ttype=%d\thp=%.0f\taim_x=%d\taim_y=%d\tpick=%d", name,
                Field(f->name, sizeof f->name).c_str(), command->screenPoint[0], command->screenPoint[1],
-               command->screenPoint[2], int(command->typeIndex & 0xFFFF), double(command->hitPoints), aim[0], aim[1]);
+               command->screenPoint[2], int(command->typeIndex & 0xFFFF), double(command->hitPoints), aim[0], aim[1],
+               pick);
     }
 }
 

@@ -15,6 +15,9 @@
 //   stat  NAME SLOT f0=N ... f20=N
 //   selection NAME count=N id=N mixed=0|1 mask=N jewels=TEXT units=TYPE:SELECTED:TARGET:ROW_Y,...
 //   deposit NAME INDEX x= z= hp= max= broken=0|1 radar=0|1 drawn=0|1
+//   cursor NAME code= over=TEXT unit= reach= armed= button= pointer_shots=
+//   tower NAME FORT x= y= depth= type= hp= aim_x= aim_y= pick=   (where each other
+//         fortress's command unit shows, and the pixel the pointer picks it at)
 //   player NAME ROW name=TEXT slot=N  (network game only)
 #pragma once
 

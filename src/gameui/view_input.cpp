@@ -379,11 +379,15 @@ void PumpViewMouseEvents() {
     }
 }
 
+float CursorPlaneHeight(const PlayerView& view) {
+    return view.viewMode == 0 && view.targetLevel ? 0.0f : TheFortTuning().FlightHeight();
+}
+
 int32_t ClassifyCursorTarget(int32_t x, int32_t y) {
     PlayerView* view = CurrentPlayerView;
     Fort* fort = FollowedFort();
     if (!view || !fort) return kContextNothing;
-    const float plane = view->viewMode == 0 && view->targetLevel ? 0.0f : TheFortTuning().FlightHeight();
+    const float plane = CursorPlaneHeight(*view);
     // The flag says the pointer meets the plane (the ground codes below);
     // whether the point lies on the ground itself is its height (the
     // plane of the target level), which the units' reach and the turret

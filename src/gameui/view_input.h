@@ -13,6 +13,7 @@ namespace velmora {
 
 struct MouseEvent;
 struct MenuTree;
+struct PlayerView;
 
 // Cursor context codes (what the cursor is over).
 enum CursorContext : int32_t {
@@ -105,6 +106,10 @@ void HandleViewInput();
 void PumpViewMouseEvents();
 // The context code for a screen point; also moves the drag state.
 int32_t ClassifyCursorTarget(int32_t x, int32_t y);
+
+// The height of the plane the pointer picks on: the ground while the view
+// targets the ground, else the fortresses' flying height.
+float CursorPlaneHeight(const PlayerView& view);
 // Acts on one button event by the current context code.
 void HandleViewMouseEvent(const MouseEvent& event);
 // Cursor shape and previews for a code.

@@ -21,7 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,6 +46,7 @@
 #include "fort/fort_tick.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
+#include "app/run_state_dump.h"
 #include "game/app_state.h"
 #include "game/game_clock.h"
 #include "game/mission_table.h"
@@ -51,6 +56,7 @@
 #include "game/unit_data.h"
 #include "game/unit_models.h"
 #include "game/unit_type.h"
+#include "gameui/view_input.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_event.h"
@@ -58,8 +64,10 @@
 #include "gameui/tree/tree_state.h"
 #include "host/system/message_box.h"
 #include "platform/base/game_random.h"
+#include "platform/base/run_log.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "render/palette/world_table.h"
@@ -874,6 +882,58 @@ TEST_P(DemoSkirmishPointerWin, ThePointerHeldOnTheComputersTowerWinsTheSkirmish)
     EXPECT_GT(o.hits, o.shots / 2) << "the shells struck where the pointer held";
     EXPECT_LE(o.unitsLost, 2) << "the tower fell before the computer's guns took the player's";
     EXPECT_LT(o.endMs, uint32_t(demo::kSkirmishTimeLimitMs)) << "before the time limit";
+}
+
+// Where a journey points at an enemy's tower: the run-state dump names the
+// pixel where the pointer's own pick meets the tower (a hex is a few
+// pixels wide at a fighting distance, and the tower's projected place
+// alone can name the hex beside it). The pointer put on that pixel picks
+// the tower of that fortress, for a computer come within reach of a
+// player's fortress away from the origin and turned.
+TEST_F(DemoSkirmishPointerFight, TheDumpsSpotForATowerIsWhereThePointerPicksIt) {
+    StartSkirmish(1, kOneComputer);
+    ASSERT_NE(player_, nullptr);
+    ASSERT_NE(player_->x * player_->x + player_->z * player_->z, 0.0f) << "the fortress is away from the origin";
+    test::PlayerHand hand;
+    hand.ms = ms_;
+    for (int f = 0; f < 110; ++f) hand.Frame();
+    hand.SelectAll();
+    float d = 1e9f;
+    Fort* enemy = nullptr;
+    int spots = 0;
+    const std::string log = folder_.Dir().File("run.log");
+    // Every two seconds once the computer is within reach, for twenty
+    // seconds: the camera and the fortresses move between the looks.
+    for (int frame = 0; frame < kWholeSkirmish && !GameOver && spots < 10; ++frame) {
+        hand.Frame();
+        enemy = NearestStandingEnemy(&d);
+        if (!enemy || d > kPointerReach || frame % 62 != 0) continue;
+        std::remove(log.c_str());
+        SetRunLogPath(log);
+        WriteRunStateDump("spot", uint32_t(frame));
+        SetRunLogPath("");
+        std::ifstream in(log);
+        std::string line, tower;
+        const std::string want = std::string("tower\tspot\t") + std::string(enemy->name, strnlen(enemy->name, sizeof enemy->name)) + "\t";
+        while (std::getline(in, line))
+            if (line.compare(0, want.size(), want) == 0) tower = line;
+        ASSERT_FALSE(tower.empty()) << "no tower line for " << enemy->name;
+        const auto field = [&](const std::string& key) {
+            const size_t at = tower.find("\t" + key + "=");
+            return at == std::string::npos ? -99999 : std::atoi(tower.c_str() + at + key.size() + 2);
+        };
+        SCOPED_TRACE(tower);
+        ASSERT_EQ(field("pick"), field("type")) << "the dump found a pixel on the tower";
+        GameMousePos.x = field("aim_x");
+        GameMousePos.y = field("aim_y");
+        HandleViewInput();
+        EXPECT_EQ(player_->cursorTarget.hitFort, enemy);
+        EXPECT_EQ(player_->pickedUnit, enemy->commandUnit) << "the pointer on the dump's spot picks the tower";
+        ++spots;
+    }
+    EXPECT_EQ(spots, 10) << "the computer came within reach and stayed for twenty seconds";
+    ms_ = hand.ms;
+    EndSkirmish();
 }
 
 // Not every game is won: of seeds 1 to 12 the pointer wins eleven; in
