@@ -21,11 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,6 +37,7 @@
 #include "demo_deposits.h"
 #include "demo_economy.h"
 #include "demo_skirmish.h"
+#include "app/run_state_dump.h"
 #include "fort/builder_command.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
@@ -46,7 +47,6 @@
 #include "fort/fort_tick.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
-#include "app/run_state_dump.h"
 #include "game/app_state.h"
 #include "game/game_clock.h"
 #include "game/mission_table.h"
@@ -914,10 +914,11 @@ TEST_F(DemoSkirmishPointerFight, TheDumpsSpotForATowerIsWhereThePointerPicksIt) 
         SetRunLogPath("");
         std::ifstream in(log);
         std::string line, tower;
-        const std::string want = std::string("tower\tspot\t") + std::string(enemy->name, strnlen(enemy->name, sizeof enemy->name)) + "\t";
+        const std::string name(enemy->name, strnlen(enemy->name, sizeof enemy->name));
+        const std::string want = "tower\tspot\t" + name + "\t";
         while (std::getline(in, line))
             if (line.compare(0, want.size(), want) == 0) tower = line;
-        ASSERT_FALSE(tower.empty()) << "no tower line for " << enemy->name;
+        ASSERT_FALSE(tower.empty()) << "no tower line for " << name;
         const auto field = [&](const std::string& key) {
             const size_t at = tower.find("\t" + key + "=");
             return at == std::string::npos ? -99999 : std::atoi(tower.c_str() + at + key.size() + 2);
