@@ -35,6 +35,9 @@ struct RunInstruments {
     uint32_t frame = 0;
     std::vector<std::string> shots;
     uint32_t shotHoldMs = 0;
+    // VELMORA_SHOT_TAKEN: a file the capturer makes once it has the
+    // picture, which ends the hold early.
+    std::string shotTaken;
     // VELMORA_TRACK_MS: the fortresses' track every so many ms of real
     // time while a game runs, and when it was written last.
     uint32_t trackMs = 0;
@@ -47,6 +50,17 @@ struct RunInstruments {
 RunInstruments& Instruments() {
     static RunInstruments instruments;
     return instruments;
+}
+
+// Holds the frame on screen for `ms` of real time, or until the capturer
+// makes the file `taken` (then removed): on a loaded machine a capture may
+// come late, and a fixed hold long enough for it would slow every picture.
+void HoldForCapture(uint32_t ms, const std::string& taken) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!taken.empty() && std::remove(taken.c_str()) == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(taken.empty() ? ms : 20));
+    }
 }
 
 bool ReadNumber(const char* name, uint32_t* value) {
@@ -86,6 +100,7 @@ bool StartRunInstruments() {
     }
     r.seedSet = ReadNumber("VELMORA_SEED", &r.seed);
     ReadNumber("VELMORA_SHOT_HOLD_MS", &r.shotHoldMs);
+    if (const char* taken = std::getenv("VELMORA_SHOT_TAKEN"); taken && *taken) r.shotTaken = taken;
     ReadNumber("VELMORA_TRACK_MS", &r.trackMs);
     if (const char* path = std::getenv("VELMORA_INPUT_SCRIPT"); path && *path) {
         r.script = std::make_unique<HostInputScript>();
@@ -164,9 +179,12 @@ void RunInstrumentsAfterFrame() {
     TraceChanges(r);
     for (const std::string& shot : r.shots) {
         const bool written = WriteBackBufferPicture(shot);
+        // A mark left by a capture that came after the last hold ended
+        // must not end this one.
+        if (!r.shotTaken.empty()) std::remove(r.shotTaken.c_str());
         RunLog("shot\t%u\t%s\t%s", r.frame, shot.c_str(), written ? "written" : "failed");
         // The frame stays on screen for a capture from outside.
-        if (r.shotHoldMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.shotHoldMs));
+        if (r.shotHoldMs) HoldForCapture(r.shotHoldMs, r.shotTaken);
     }
     r.shots.clear();
     if (r.script)

@@ -15,6 +15,8 @@
 //   VELMORA_SHOT_HOLD_MS=N   after writing a picture the program holds for
 //                            N ms of real time, so that the window can be
 //                            captured from outside on that frame
+//   VELMORA_SHOT_TAKEN=F     the hold ends early once the file F exists
+//                            (the capturer makes it; the program removes it)
 //   VELMORA_RUN_LOG=F        the run log: file opens, look-ups that missed,
 //                            changes of frame function and shell screen
 // Without the settings the program runs as it always does.

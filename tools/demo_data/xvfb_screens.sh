@@ -45,7 +45,8 @@ screen=${screen:-640x480}
 : >"$work/run.log"
 
 # Inside the X server: the program in the background; each picture it
-# writes is followed by a hold, in which the screen is captured.
+# writes is followed by a hold, in which the screen is captured; the
+# capture's mark ends the hold (a loaded machine may take seconds for it).
 cat >"$work/inside" <<INSIDE
 #!/usr/bin/env bash
 set -u
@@ -53,7 +54,7 @@ source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_windows.sh"
 watch_windows "$work/xev.log"
 cd "$work/data"
 HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/home" \\
-ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0" VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_SHOT_HOLD_MS=2500 \\
+ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0" VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_SHOT_HOLD_MS=30000 VELMORA_SHOT_TAKEN="$work/shot.taken" \\
 VELMORA_RUN_LOG="$work/run.log" VELMORA_INPUT_SCRIPT="$work/input" timeout 600 "$program" ${switches[*]} &
 pid=\$!
 taken=0
@@ -64,6 +65,7 @@ while kill -0 \$pid 2>/dev/null; do
         file=\$(grep '^shot' "$work/run.log" | sed -n "\${taken}p" | cut -f3)
         sleep 0.5
         xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$name-\$(basename "\$file" .ppm).png"
+        touch "$work/shot.taken"
     fi
     sleep 0.1
 done
