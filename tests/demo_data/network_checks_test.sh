@@ -152,6 +152,19 @@ expect pass resendrate a kill reported 3
 expect fail resendrate a kill reported 2.9
 expect fail resendrate b kill reported 1000
 
+case_name="a sent row 2 1.5 messages a second again over 10 s between its dumps, and row 1 20; b's traffic names row 2"
+printf 'dump\t10\tkill\ntraffic\thost\trow=0\tt=5.0\tspan=5.0\tresends=21.0\tresend-r1=500/20.0\tresend-r2=30/1.0\ntraffic\thost\trow=0\tt=10.0\tspan=5.0\tresends=22.0\tresend-r1=500/20.0\tresend-r2=60/2.0\ndump\t20\treported\n' >"$work/logs/a.log"
+printf 'traffic\tclient\trow=2\tt=5.0\tspan=5.0\tresends=0.0\n' >"$work/logs/b.log"
+expect pass "resendrate a>b kill reported 1.5"
+expect fail "resendrate a>b kill reported 1.4"
+expect fail "resendrate a kill reported 6"
+case_name="the same, b's traffic names row 1"
+printf 'traffic\tclient\trow=1\tt=5.0\tspan=5.0\tresends=0.0\n' >"$work/logs/b.log"
+expect fail "resendrate a>b kill reported 6"
+case_name="the same, b wrote no traffic line"
+printf 'dump\t10\tkill\n' >"$work/logs/b.log"
+expect fail "resendrate a>b kill reported 1000"
+
 # Track lines: a owns fortress 1 and flies it along x from 1000 s to 1010 s
 # of the wall clock (the signals "fly" and "landed"); b's copy follows it
 # 0.4 s behind, but for the stand given (its first and last second), and

@@ -114,13 +114,16 @@
 #                          messages again between its dumps DUMP1 and
 #                          DUMP2 (its "session" lines' resends); the
 #                          count is reported
-#   resendrate M DUMP1 DUMP2 MAX   machine M's session sent at most MAX
-#                          messages again a second of its own clock between
-#                          its dumps DUMP1 and DUMP2 (its "traffic" lines
-#                          between them, weighted by their spans): a count
-#                          that does not grow with how fast the frames run
-#                          against the real time a link takes to give up;
-#                          the rate is reported
+#   resendrate M[>TO] DUMP1 DUMP2 MAX   machine M's session sent at most
+#                          MAX messages again a second of its own clock
+#                          between its dumps DUMP1 and DUMP2 (its "traffic"
+#                          lines between them, weighted by their spans): a
+#                          count that does not grow with how fast the frames
+#                          run against the real time a link takes to give
+#                          up; the rate is reported. With ">TO" only what it
+#                          sent again to machine TO counts (the "resend-rN"
+#                          field of TO's row, read from TO's own traffic
+#                          lines), not what a lossy link to the others cost
 # A journey folder with a file "netns" runs each machine in a network
 # namespace of its own (ip netns, as root), joined to the others by a
 # virtual Ethernet link on a bridge, searching the others by broadcast:
@@ -651,14 +654,31 @@ while read -r check args; do
     fi
     if [[ "$check" == resendrate ]]; then
         read -r m dump1 dump2 most <<<"$args"
-        rate=$(awk -F'\t' -v d1="$dump1" -v d2="$dump2" '
+        field="resends="
+        if [[ "$m" == *">"* ]]; then
+            to="${m#*>}"
+            m="${m%%>*}"
+            row=$(awk -F'\t' '$1 == "traffic" { for (i = 2; i <= NF; i++) if ($i ~ /^row=/) { print substr($i, 5); exit } }' \
+                "$work/$to/run.log" 2>/dev/null)
+            if [[ -z "$row" ]]; then
+                fail "resendrate $args: $to has no traffic line naming its row"
+                continue
+            fi
+            field="resend-r$row="
+        fi
+        # A "resend-rN" field is bytes/messages a second; "resends" messages.
+        rate=$(awk -F'\t' -v d1="$dump1" -v d2="$dump2" -v field="$field" '
             $1 == "dump" && $3 == d1 { on = 1; seen1 = 1; next }
             $1 == "dump" && $3 == d2 && on { on = 0; seen2 = 1; next }
             on && $1 == "traffic" {
                 span = 0; r = 0
                 for (i = 2; i <= NF; i++) {
                     if ($i ~ /^span=/) span = substr($i, 6) + 0
-                    if ($i ~ /^resends=/) r = substr($i, 9) + 0
+                    if (index($i, field) == 1) {
+                        v = substr($i, length(field) + 1)
+                        if (v ~ /\//) v = substr(v, index(v, "/") + 1)
+                        r = v + 0
+                    }
                 }
                 total += span; count += r * span
             }
