@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game (Release, with the benchmarks) and starts it, passing the
+# Builds the game (Release; only the program and its demo data set, not the
+# tests nor the benchmarks, which bench/run.sh builds) and starts it, passing the
 # arguments on. The build's output goes to build-release/build.log and is
 # shown only when the build fails. The game runs in the data folder named
 # by VELMORA_DATA; without it, in a per-user copy of the demo data set
@@ -8,7 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/tools/packages.sh"
-ensure_packages "${VELMORA_BUILD_PACKAGES[@]}" "${VELMORA_BENCH_PACKAGES[@]}"
+ensure_packages "${VELMORA_BUILD_PACKAGES[@]}"
 
 build="$here/build-release"
 log="$build/build.log"
@@ -20,7 +21,7 @@ start=$SECONDS
 # a folder gained or lost a source. Ninja finds in a fraction of a second
 # that nothing changed, where Make's recursive walk over every target took
 # seconds; a folder Make configured before is configured anew.
-settings=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON)
+settings=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF)
 # The compiler cache, where the machine has one, as test.sh uses it.
 if command -v ccache >/dev/null 2>&1; then settings+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 if grep -qs '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$build/CMakeCache.txt"; then

@@ -11,9 +11,12 @@
 #                        every batch that, as the build recorded it,
 #                        includes a changed file; every file when a change
 #                        touches the build's settings (a CMakeLists.txt,
-#                        cmake/, test.sh, this script) or a batch has no
-#                        recorded dependencies (not built yet). REV "all"
-#                        checks every file.
+#                        cmake/, test.sh, this script). A batch the build
+#                        has not recorded yet (a tree configured but not
+#                        built) is chosen by the sources' own includes: when
+#                        a member is a changed file or includes one,
+#                        directly or through other files. REV "all" checks
+#                        every file.
 #   VELMORA_BUILD_JOBS   files checked at the same time (default: all
 #                        processors)
 #
@@ -219,9 +222,30 @@ if [ "$since" != all ]; then
     else
         # The build's record: each unity object and the files it read.
         ninja -C "$build" -t deps >"$out/deps.txt" 2>/dev/null || : >"$out/deps.txt"
+        # Where the build has no record yet (a tree configured but not
+        # built), the sources' own includes tell what a change reaches:
+        # each quoted include resolved as the compiler finds it (beside the
+        # including file, then under src/ and tests/), and every file that
+        # includes a changed file, directly or through others, is touched.
+        git -C "$root" ls-files -z -- '*.h' '*.hpp' '*.inc' '*.cpp' '*.cc' |
+            (cd "$root" && xargs -0 -r grep -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' || true) |
+            sed -E 's/^([^:]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1\t\2/' >"$out/includes.tsv"
+        git -C "$root" ls-files -- '*.h' '*.hpp' '*.inc' '*.cpp' '*.cc' >"$out/sources.txt"
         awk -F'\t' -v build="$build" -v root="$root/" '
+        function folder(path) { return path ~ /\// ? substr(path, 1, match(path, /\/[^\/]*$/) - 1) "/" : "" }
+        function tidy(path) { while (sub(/\/[^\/]+\/\.\.\//, "/", path)) {} return path }
         FILENAME == ARGV[1] { changed[$0] = 1; next }
-        FILENAME == ARGV[2] {
+        FILENAME == ARGV[2] { known[$0] = 1; next }
+        FILENAME == ARGV[3] {
+            file = $1; name = $2; target = ""
+            if (tidy(folder(file) name) in known) target = tidy(folder(file) name)
+            else if (("src/" name) in known) target = "src/" name
+            else if (("tests/" name) in known) target = "tests/" name
+            else if (name in known) target = name
+            if (target != "") { edges++; from[edges] = file; to[edges] = target }
+            next
+        }
+        FILENAME == ARGV[4] {
             if ($0 ~ /^[^ ].*: #deps /) {
                 object = $0; sub(/: #deps .*/, "", object)
                 unity = build "/" object; sub(/\.o$/, "", unity)
@@ -233,13 +257,29 @@ if [ "$since" != all ]; then
                 path = $0; sub(/^    /, "", path)
                 if (path !~ /^\//) path = build "/" path
                 # The build names the sources from its own folder: ../src/...
-                while (sub(/\/[^\/]+\/\.\.\//, "/", path)) {}
+                path = tidy(path)
                 if (index(path, root) == 1 && (substr(path, length(root) + 1) in changed)) touched[unity] = 1
             }
             next
         }
-        !($1 in recorded) || ($1 in touched) { print $2 }
-        ' "$out/changed.txt" "$out/deps.txt" "$out/checks.tsv" >"$out/selected.txt"
+        FILENAME == ARGV[5] {
+            # Once, before the members: what the changes reach through the
+            # includes.
+            if (!closed) {
+                for (f in changed) reached[f] = 1
+                do {
+                    grew = 0
+                    for (e = 1; e <= edges; e++)
+                        if ((to[e] in reached) && !(from[e] in reached)) { reached[from[e]] = 1; grew = 1 }
+                } while (grew)
+                closed = 1
+            }
+            source = $3; if (index(source, root) == 1) source = substr(source, length(root) + 1)
+            if (source in reached) scanned[$1] = 1
+            next
+        }
+        ($1 in recorded) ? ($1 in touched) : ($1 in scanned) { print $2 }
+        ' "$out/changed.txt" "$out/sources.txt" "$out/includes.tsv" "$out/deps.txt" "$out/members.tsv" "$out/checks.tsv" >"$out/selected.txt"
     fi
 fi
 

@@ -25,12 +25,12 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the program needs.
+# What building the program needs (and nothing more: ./run.sh installs
+# only these).
 VELMORA_BUILD_PACKAGES=(
     cmake g++ make ninja-build pkg-config
-    libsdl2-dev libenet-dev
+    libsdl2-dev libenet-dev zlib1g-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
 )
 
 # Real tools the tests use to make fixtures in formats they did not write;
@@ -40,10 +40,11 @@ VELMORA_BUILD_PACKAGES=(
 # each machine's link put the machines in network namespaces of their own
 # with `ip` (iproute2).
 VELMORA_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev
     jlha-utils sox netpbm ffmpeg lld iproute2
 )
 
-# The benchmarks' peers (run.sh builds the benchmarks): mimalloc, measured
+# The benchmarks' peers (bench/run.sh builds the benchmarks): mimalloc, measured
 # beside the heap, and Mesa's software rasteriser (OSMesa), beside the
 # software 3D device.
 VELMORA_BENCH_PACKAGES=(

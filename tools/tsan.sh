@@ -17,7 +17,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/packages.sh"
-ensure_packages "${VELMORA_BUILD_PACKAGES[@]}"
+ensure_packages "${VELMORA_BUILD_PACKAGES[@]}" "${VELMORA_TEST_PACKAGES[@]}"
 
 build_only=0
 if [ "${1:-}" = --build-only ]; then build_only=1; fi
