@@ -7,7 +7,9 @@
 # passes, and a second run checks nothing again; a file that stops
 # compiling on its own after a change to a header it includes is checked
 # again and fails. With --since, only the batches a change since a commit
-# reaches are checked, and every batch once the build's settings changed.
+# reaches are checked (as the build recorded their reading, or, in a tree
+# not built yet, as the sources' includes tell), and every batch once the
+# build's settings changed.
 # Two test files that begin with GoogleTest's header (which the check
 # precompiles) compare unsigned with signed in an assertion, as the build
 # allows in a system header: they pass.
@@ -90,6 +92,21 @@ git -C "$work/src" checkout -q -- d.cpp
 plant counter.h '#pragma once' 'struct Counter { int count = 1; };'
 run --since HEAD
 [ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" || fail "a header's change did not check its batch ($status): $out"
+# A tree configured but not built yet has no record of what each batch
+# read: the sources' own includes choose the batches, so the header's
+# change still checks its batch alone, and a source's change its own.
+cmake -S "$work/src" -B "$work/fresh" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=2 \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 || fail "the fresh tree does not configure"
+run_check "$check" --since HEAD "$work/fresh"
+[ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" ||
+    fail "an unbuilt tree did not choose the header's batch alone ($status): $out"
+git -C "$work/src" checkout -q -- counter.h
+plant g.cpp 'int G() { return 8; }'
+run_check "$check" --since HEAD "$work/fresh"
+[ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" ||
+    fail "an unbuilt tree did not choose the changed source's batch alone ($status): $out"
+git -C "$work/src" checkout -q -- g.cpp
+plant counter.h '#pragma once' 'struct Counter { int count = 1; };'
 printf '%s\n' '# a comment' >>"$work/src/CMakeLists.txt"
 run --since HEAD
 [ "$status" -eq 0 ] && grep -q "every file is checked" <<<"$out" && grep -q "the 4 files after the first" <<<"$out" ||
