@@ -26,6 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case FrameKind::kAnswer:
             again = WriteAnswerFrame(frame.session);
             break;
+        // (A link speed not told, or beyond the fastest, reads as 0.)
+        case FrameKind::kHello:
+            if (frame.hundredBaud) again = WriteHelloFrame(frame.application, frame.hundredBaud);
+            break;
+        case FrameKind::kWelcome:
+            if (frame.hundredBaud) again = WriteWelcomeFrame(frame.session, frame.hundredBaud);
+            break;
         default:
             break;
         }

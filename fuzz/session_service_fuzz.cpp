@@ -63,7 +63,8 @@ public:
             session.maxPlayers = 4;
             session.hostPlayer = kHostPlayer;
             session.members = {RosterEntry{kHostPlayer, false, "Host", "Host"}};
-            Push(LinkEvent::kReceived, link, true, WriteWelcomeFrame(session));
+            // A host on a modem: the client keeps to its share of that link.
+            Push(LinkEvent::kReceived, link, true, WriteWelcomeFrame(session, 288));
         } else if (joining && frame.kind == FrameKind::kCreate) {
             Push(LinkEvent::kReceived, link, true, WriteCreatedFrame(DP_OK, kClientPlayer));
         }

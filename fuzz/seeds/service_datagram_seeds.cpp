@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     fuzz::SeedFolder seeds(argc, argv);
     const SessionInfo s = velmora::testing::SampleSessionInfo();
     const uint8_t payload[5] = {0x86, 1, 0, 3, 0};
-    seeds.Add("hello", WriteHelloFrame(s.application));
-    seeds.Add("welcome", WriteWelcomeFrame(s));
+    seeds.Add("hello", WriteHelloFrame(s.application, 288));
+    seeds.Add("welcome", WriteWelcomeFrame(s, 288));
     seeds.Add("refuse", WriteRefuseFrame(DPERR_ACCESSDENIED));
     seeds.Add("create", WriteCreateFrame("Alice", "Alice Long"));
     seeds.Add("created", WriteCreatedFrame(DP_OK, 0x103));

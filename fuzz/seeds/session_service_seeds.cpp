@@ -43,12 +43,12 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> hello = Text("hello everyone");
     Script host(false);
     host.Event(0, 2)
-        .Event(2, 2, WriteHelloFrame(kApplication))
+        .Event(2, 2, WriteHelloFrame(kApplication, 288))
         .Event(2, 2, WriteCreateFrame("Guest", "Guest of the host"))
         .Event(2, 2, WriteDataFrame(0x101, hello.data(), hello.size()))
         .Event(3, 2, WriteDataFrame(0, hello.data(), hello.size()))
         .Event(0, 3)
-        .Event(2, 3, WriteHelloFrame(kApplication))
+        .Event(2, 3, WriteHelloFrame(kApplication, 0))
         .Event(2, 3, WriteCreateFrame("Third", ""))
         .Event(5, 1, Text("from the host"))
         .Event(4, 4, WriteProbeFrame(kApplication))

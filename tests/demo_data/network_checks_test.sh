@@ -196,6 +196,19 @@ track 3 6
 expect fail still fly landed 2
 expect pass still fly landed 3.5
 expect fail still fly nosuchsignal 10
+# The first move: b's copy follows 0.4 s after a's fortress first moved,
+# or stands for the first three seconds of the flight.
+case_name="b's copy first moves 0.4 s after a's fortress"
+track 20 20
+expect pass firstmove fly landed 1
+expect fail firstmove fly landed 0.3
+case_name="b's copy first moves three seconds after a's fortress"
+track 0 3
+expect fail firstmove fly landed 2
+expect pass firstmove fly landed 3.5
+case_name="b's copy never moves while a's fortress flies"
+track 0 20
+expect fail firstmove fly landed 30
 signals=""
 
 # Chat lines with the wall clock's time: a (row 0, resend interval 250 ms)

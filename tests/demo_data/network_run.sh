@@ -90,6 +90,20 @@
 #                          the link delivered to machine M (what the others
 #                          sent it; M may be killed) from the signal file
 #                          FROM to TO are reported and must not exceed MAX
+#   inseconds FROM TO MAX  (runs with a "netns" file) as "seconds", for
+#                          the bytes the link delivered to each machine
+#                          (what the others sent it)
+#   drops FROM TO MAX      (runs with a "shape" file) the datagrams each
+#                          machine's link dropped on their way to it (its
+#                          shaper's count: more came than the link
+#                          carries) from the signal file FROM to TO are
+#                          reported and must not exceed MAX
+#   firstmove FROM TO MAX  (as "still") after the signal file FROM, each
+#                          machine's copy of a fortress another machine
+#                          owns first moves (more than a unit from where it
+#                          stood at FROM) within MAX seconds of its owner's
+#                          first move, before TO; each copy's delay is
+#                          reported
 #   still FROM TO MAX      (machines run with VELMORA_TRACK_MS, writing
 #                          "track" lines) between the signal files FROM
 #                          and TO, no machine's (one killed later too)
@@ -129,7 +143,10 @@
 # virtual Ethernet link on a bridge, searching the others by broadcast:
 # the kernel then counts what each machine puts on its link (the
 # datagrams with all their headers, Ethernet's included). Where namespaces
-# cannot be made the run is skipped, saying so.
+# cannot be made the run is skipped, saying so. A file "shape" (of the run
+# or of its base) gives the links' speed in bits a second: each machine's
+# link carries that much both ways (a token bucket on each end, holding at
+# most a second's bytes back), dropping what comes faster.
 # After the run each machine's traffic in the game is reported: its run
 # log's "traffic" lines taken together, as bytes and messages a second in
 # all, by message number (kindN=bytes/messages) and by destination
@@ -194,6 +211,14 @@ cat ${base:+"$base/checks"} "$journey/checks" 2>/dev/null >"$scripts/checks"
 # Network namespaces: one per machine, its link a veth pair whose other
 # end is on a bridge of this run.
 netns=""
+shape=""
+for file in "$journey/shape" ${base:+"$base/shape"}; do
+    if [[ -f "$file" ]]; then
+        shape="$(tr -d ' \n' <"$file")"
+        break
+    fi
+done
+[[ -z "$shape" || "$shape" =~ ^[1-9][0-9]*$ ]] || { echo "network run $name: shape \"$shape\" is no speed in bits a second" >&2; exit 1; }
 if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
     netns="vm$$"
     teardown_netns() {
@@ -218,6 +243,17 @@ if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
             exit 77
         fi
         link_dev[$m]="${netns}v$index"
+        # A shaped link: as much a second each way (the bridge's end shapes
+        # what comes to the machine, the machine's own end what it sends),
+        # at most a second's bytes held back; a full datagram passes an
+        # idle link at once.
+        if [[ -n "$shape" ]] && ! {
+            tc qdisc add dev "${netns}v$index" root tbf rate "${shape}bit" burst 1600 limit $((shape / 8)) &&
+                tc -n "$ns" qdisc add dev eth0 root tbf rate "${shape}bit" burst 1600 limit $((shape / 8))
+        } 2>"$work/netns.err"; then
+            echo "network run $name: skipped: links cannot be shaped here ($(tr '\n' ' ' <"$work/netns.err"))"
+            exit 77
+        fi
     done
 fi
 
@@ -287,6 +323,7 @@ done
 # sent is what the bridge's end of its link received.
 deadline=$((SECONDS + limit))
 running=${#machines[@]}
+declare -A shaper_dropped=() shaper_sent=()
 while ((running > 0)); do
     running=0
     for file in "${!timer_seconds[@]}"; do
@@ -302,13 +339,28 @@ while ((running > 0)); do
         fi
     done
     if [[ -n "$netns" ]]; then
+        # A shaped link's count of the datagrams on their way to the
+        # machine that it passed and dropped ("qdisc tbf ...: dev D ..."
+        # then " Sent B bytes P pkt (dropped N, ...").
+        if [[ -n "$shape" ]]; then
+            dev=""
+            while read -r w1 _ _ w4 w5 rest; do
+                if [[ "$w1" == qdisc ]]; then
+                    dev="$w5"
+                elif [[ "$w1" == Sent && -n "$dev" && "$w4 $w5 $rest" =~ ^([0-9]+)\ pkt\ \(dropped\ ([0-9]+) ]]; then
+                    shaper_sent[$dev]="${BASH_REMATCH[1]}"
+                    shaper_dropped[$dev]="${BASH_REMATCH[2]}"
+                    dev=""
+                fi
+            done < <(tc -s qdisc show 2>/dev/null)
+        fi
         for m in "${machines[@]}"; do
             read -r bytes <"/sys/class/net/${link_dev[$m]}/statistics/rx_bytes"
             read -r packets <"/sys/class/net/${link_dev[$m]}/statistics/rx_packets"
             # What the bridge delivered to the machine: what the others
             # sent it (a killed machine's too, as long as the others send).
             read -r inbound <"/sys/class/net/${link_dev[$m]}/statistics/tx_bytes"
-            echo "$EPOCHREALTIME $m $bytes $packets $inbound" >>"$work/link.txt"
+            echo "$EPOCHREALTIME $m $bytes $packets $inbound ${shaper_dropped[${link_dev[$m]}]:-0} ${shaper_sent[${link_dev[$m]}]:-0}" >>"$work/link.txt"
         done
     fi
     for m in "${machines[@]}"; do
@@ -507,12 +559,16 @@ while read -r check args; do
         verdict link "$args" $? "$result" sort
         continue
     fi
-    if [[ "$check" == seconds ]]; then
+    if [[ "$check" == seconds || "$check" == inseconds ]]; then
         read -r from to most <<<"$args"
-        stretch_ready seconds "$args" "$from" "$to" link || continue
+        stretch_ready "$check" "$args" "$from" "$to" link || continue
+        # What each machine put on its link, or (inseconds) what its link
+        # delivered to it.
+        column=3 what="put on its link" gone="put"
+        [[ "$check" == inseconds ]] && column=5 what="delivered to it" gone="was delivered"
         result=$(awk -v t0="$(signal_time "$from")" -v t1="$(signal_time "$to")" -v most="$most" \
-            -v name="$name" -v span="$from..$to" '
-            $1 >= t0 && $1 <= t1 + 1 { n[$2]++; T[$2, n[$2]] = $1; B[$2, n[$2]] = $3 }
+            -v name="$name" -v span="$from..$to" -v check="$check" -v column="$column" -v what="$what" -v gone="$gone" '
+            $1 >= t0 && $1 <= t1 + 1 { n[$2]++; T[$2, n[$2]] = $1; B[$2, n[$2]] = $column }
             END {
                 bad = 0
                 for (m in n) {
@@ -525,13 +581,38 @@ while read -r check args; do
                         if (B[m, j] - B[m, i] > worst) { worst = B[m, j] - B[m, i]; at = T[m, i] - t0 }
                     }
                     if (!pairs[m]) { print m ": no two samples of its link within a second"; bad = 1 }
-                    printf "network run %s: seconds %s %s: at most %d bytes within a second on its link (the second from %.1f s)\n", name, m, span, worst, at
-                    if (most > 0 && worst > most) { printf "%s put %d bytes on its link within a second (more than %d)\n", m, worst, most; bad = 1 }
+                    printf "network run %s: %s %s %s: at most %d bytes %s within a second (the second from %.1f s)\n", name, check, m, span, worst, what, at
+                    if (most > 0 && worst > most) { printf "%s %s %d bytes within a second (more than %d)\n", m, gone, worst, most; bad = 1 }
                 }
                 if (length(n) == 0) { print "no samples in the stretch"; bad = 1 }
                 exit bad
             }' "$work/link.txt")
-        verdict seconds "$args" $? "$result" sort
+        verdict "$check" "$args" $? "$result" sort
+        continue
+    fi
+    if [[ "$check" == drops ]]; then
+        read -r from to most <<<"$args"
+        if [[ -z "$shape" ]]; then
+            fail "drops $args: the run's links are not shaped"
+            continue
+        fi
+        stretch_ready drops "$args" "$from" "$to" link || continue
+        result=$(awk -v t0="$(signal_time "$from")" -v t1="$(signal_time "$to")" -v most="$most" \
+            -v name="$name" -v span="$from..$to" '
+            { if (!($2 in d0) && $1 >= t0) { d0[$2] = $6; p0[$2] = $7 }
+              if (!($2 in d1) && $1 >= t1) { d1[$2] = $6; p1[$2] = $7 } }
+            END {
+                bad = 0
+                for (m in d0) {
+                    if (!(m in d1)) { print m ": no samples in the stretch"; bad = 1; continue }
+                    d = d1[m] - d0[m]; all = d + p1[m] - p0[m]
+                    printf "network run %s: drops %s %s: %d of %d datagrams on their way to it dropped (%.1f %%)\n", name, m, span, d, all, all ? 100 * d / all : 0
+                    if (d > most) { printf "%s: its link dropped %d datagrams on their way to it (more than %d)\n", m, d, most; bad = 1 }
+                }
+                if (length(d0) == 0) { print "no samples in the stretch"; bad = 1 }
+                exit bad
+            }' "$work/link.txt")
+        verdict drops "$args" $? "$result" sort
         continue
     fi
     if [[ "$check" == inbound ]]; then
@@ -550,11 +631,11 @@ while read -r check args; do
         verdict inbound "$args" $? "$result"
         continue
     fi
-    if [[ "$check" == still ]]; then
+    if [[ "$check" == still || "$check" == firstmove ]]; then
         read -r from to most <<<"$args"
-        stretch_ready still "$args" "$from" "$to" || continue
+        stretch_ready "$check" "$args" "$from" "$to" || continue
         result=$(awk -v t0="$(signal_time "$from")" -v t1="$(signal_time "$to")" -v most="$most" \
-            -v name="$name" -v span="$from..$to" -v killed="$(killed_machines)" "$awk_logs"'
+            -v name="$name" -v span="$from..$to" -v killed="$(killed_machines)" -v check="$check" "$awk_logs"'
             BEGIN {
                 t0 *= 1000; t1 *= 1000
             }
@@ -562,6 +643,29 @@ while read -r check args; do
             function ownerAt(id, t,   j) {
                 for (j = on[id]; j > 1 && OT[id, j] > t; j--) ;
                 return j
+            }
+            # (firstmove) When the owner first had its fortress more than a
+            # unit from where it stood at the stretch start, and when the
+            # copy first moved so; 1 when the copy was too late.
+            function firstMove(key, m, o, id,   i, j, d) {
+                for (j = 2; j <= on[id] && (OX[id, j] - OX[id, 1]) ^ 2 + (OZ[id, j] - OZ[id, 1]) ^ 2 <= 1; j++) ;
+                if (j > on[id]) {
+                    printf "network run %s: firstmove %s: %s copy of %s fortress %s: its owner did not move it\n", name, span, m, o, id
+                    return 0
+                }
+                checked++
+                for (i = 2; i <= cn[key] && (CX[key, i] - CX[key, 1]) ^ 2 + (CZ[key, i] - CZ[key, 1]) ^ 2 <= 1; i++) ;
+                if (i > cn[key]) {
+                    printf "network run %s: firstmove %s: %s copy of %s fortress %s never moved\n", name, span, m, o, id
+                    if (index(" " killed, " " m " ")) return 0
+                    print m " copy of fortress " id " never moved while its owner flew"
+                    return 1
+                }
+                d = CT[key, i] - OT[id, j]
+                printf "network run %s: firstmove %s: %s copy of %s fortress %s: first moved %.1f s after its owner (%.1f s into the stretch)\n", name, span, m, o, id, d / 1000, (OT[id, j] - t0) / 1000
+                if (d <= most * 1000) return 0
+                printf "%s copy of %s fortress %s first moved %.1f s after its owner (more than %s)\n", m, o, id, d / 1000, most
+                return 1
             }
             $1 == "track" {
                 m = machine[file]; t = $2 + 0
@@ -580,6 +684,10 @@ while read -r check args; do
                     o = owner[id]
                     if (o == "") { print "no machine tracked its own fortress " id; bad = 1; continue }
                     n = cn[key]
+                    if (check == "firstmove") {
+                        if (firstMove(key, m, o, id)) bad = 1
+                        continue
+                    }
                     # The longest stand: from a sample to the first that
                     # differs (or the stretch end), counted while the owner
                     # moved more than a unit meanwhile.
@@ -610,9 +718,10 @@ while read -r check args; do
                     if (worst > most * 1000) { printf "%s copy of %s fortress %s stood still %.1f s while its owner moved (more than %s)\n", m, o, id, worst / 1000, most; bad = 1 }
                 }
                 if (length(copies) == 0) { print "no copy of a fortress was tracked in the stretch"; bad = 1 }
+                else if (check == "firstmove" && !checked) { print "no copy of a fortress its owner moved was tracked in the stretch"; bad = 1 }
                 exit bad
             }' "${logs[@]}")
-        verdict still "$args" $? "$result" sort
+        verdict "$check" "$args" $? "$result" sort
         continue
     fi
     if [[ "$check" == chatwithin ]]; then

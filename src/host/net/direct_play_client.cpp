@@ -15,6 +15,8 @@ void DirectPlayObject::HandleClientFrame(const ServiceFrame& frame) {
         roster_.Clear();
         for (const RosterEntry& m : frame.session.members)
             roster_.Put(m.id, ServiceRoster::Member{m.group, m.shortName, m.longName, 0});
+        hostHundredBaud_ = frame.hundredBaud;
+        LimitToHostLocked();
         join_ = Join::kWelcomed;
         return;
     case FrameKind::kRefuse:
@@ -33,15 +35,18 @@ void DirectPlayObject::HandleClientFrame(const ServiceFrame& frame) {
             local_ = frame.id;
             roster_.Put(local_, ServiceRoster::Member{false, pendingShortName_, pendingLongName_, 0});
         }
+        LimitToHostLocked();
         return;
     case FrameKind::kRosterAdd:
         if (frame.member.id)
             roster_.Put(frame.member.id,
                         ServiceRoster::Member{frame.member.group, frame.member.shortName, frame.member.longName, 0});
+        LimitToHostLocked();
         return;
     case FrameKind::kRosterRemove: {
         ServiceRoster::Member removed;
         if (!roster_.Erase(frame.id, &removed)) return;
+        LimitToHostLocked();
         // The host's player leaving ends the game for everyone: it is told
         // as its link's loss would tell it, which then finds it gone.
         if (!removed.group && frame.id == session_.hostPlayer && local_)
@@ -63,6 +68,15 @@ void DirectPlayObject::HandleClientFrame(const ServiceFrame& frame) {
         Trace("Service frame 0x%02X not expected by a client.\n", unsigned(frame.kind));
         return;
     }
+}
+
+void DirectPlayObject::LimitToHostLocked() {
+    uint32_t clients = 0;
+    for (const RosterEntry& m : roster_.Entries())
+        if (!m.group && m.id != session_.hostPlayer) ++clients;
+    // This machine's player, on its way.
+    if (!local_) ++clients;
+    share_.LimitToFarEnd(hostHundredBaud_, clients);
 }
 
 void DirectPlayObject::LoseSessionLocked() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/net/direct_play_object.h"
+#include "host/net/service_caps.h"
 #include "host/net/system_messages.h"
 #include "platform/base/trace.h"
 
@@ -31,7 +32,10 @@ void DirectPlayObject::HandleHostFrame(uint32_t link, const ServiceFrame& frame,
             return;
         }
         state.welcomed = true;
-        sender_.Send(link, WriteWelcomeFrame(SnapshotLocked()), true);
+        // What this machine sends the joiner stays within the joiner's
+        // link; the joiner keeps its own share of this one.
+        share_.LimitLink(link, frame.hundredBaud);
+        sender_.Send(link, WriteWelcomeFrame(SnapshotLocked(), ServiceHundredBaud(config_)), true);
         return;
     }
     case FrameKind::kCreate: {
@@ -106,16 +110,17 @@ void DirectPlayObject::Route(DPID from, DPID to, const uint8_t* data, size_t siz
     Transmit(from, to, m->link, data, size, reliable, fromLink != 0);
 }
 
-uint32_t DirectPlayObject::RouteCountLocked(DPID from, DPID to, uint32_t fromLink) const {
+std::vector<uint32_t> DirectPlayObject::RouteLinksLocked(DPID from, DPID to, uint32_t fromLink) const {
+    std::vector<uint32_t> links;
     if (to == DPID_ALLPLAYERS) {
-        uint32_t n = 0;
         for (const auto& [link, state] : links_)
-            if (state.player && link != fromLink && state.player != from) ++n;
-        return n;
+            if (state.player && link != fromLink && state.player != from) links.push_back(link);
+        return links;
     }
-    if (to == local_) return 0;
+    if (to == local_) return links;
     const ServiceRoster::Member* m = roster_.Find(to);
-    return !m || m->group || !m->link ? 0 : 1;
+    if (m && !m->group && m->link) links.push_back(m->link);
+    return links;
 }
 
 void DirectPlayObject::Transmit(DPID lane, DPID to, uint32_t link, const uint8_t* data, size_t size, bool reliable,
@@ -131,7 +136,7 @@ void DirectPlayObject::Transmit(DPID lane, DPID to, uint32_t link, const uint8_t
 }
 
 void DirectPlayObject::SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable) {
-    share_.Book(lane, WireSize(frame.size()));
+    share_.Book(lane, link, WireSize(frame.size()));
     sender_.Send(link, frame, reliable);
 }
 
@@ -150,7 +155,7 @@ uint32_t DirectPlayObject::OwnLaneLocked() {
 }
 
 bool DirectPlayObject::RoomLocked(uint32_t lane, uint32_t wireBytes) {
-    return share_.Room(lane, wireBytes, relays_.WaitingSince());
+    return share_.Room(lane, wireBytes, relays_.WaitingSince(share_));
 }
 
 uint32_t DirectPlayObject::RelayLifetimeLocked() const {

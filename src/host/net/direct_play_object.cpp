@@ -89,6 +89,9 @@ HRESULT DirectPlayObject::Open(const DPSESSIONDESC2* desc, uint32_t flags) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (role_ != Role::kNone) return DPERR_ALREADYINITIALIZED;
     lost_ = false;
+    // A link to the far end the last session had holds no more.
+    hostHundredBaud_ = 0;
+    share_.LimitToFarEnd(0, 1);
     if (flags == DPOPEN_CREATE) {
         session_ = SessionInfo{};
         session_.instance = NewInstanceGuid();
@@ -237,7 +240,7 @@ void DirectPlayObject::HandleEvent(LinkEvent& event) {
             links_[event.link] = HostLink{};
             transport_->SetTimeout(event.link, config_.peerTimeoutMs);
         } else if (role_ == Role::kClient && event.link == hostLink_) {
-            sender_.Send(hostLink_, WriteHelloFrame(session_.application), true);
+            sender_.Send(hostLink_, WriteHelloFrame(session_.application, ServiceHundredBaud(config_)), true);
         }
         return;
     case LinkEvent::kDisconnected:
@@ -246,6 +249,7 @@ void DirectPlayObject::HandleEvent(LinkEvent& event) {
             if (it == links_.end()) return;
             const DPID player = it->second.player;
             links_.erase(it);
+            share_.LimitLink(event.link, 0);
             if (player) RemoveMemberLocked(player);
         } else if (role_ == Role::kClient && event.link == hostLink_) {
             hostLink_ = 0;
@@ -309,9 +313,15 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
         // What the link would carry: a message that does not fit into the
         // last second's budget waits with the caller.
         if (role_ == Role::kHost) {
-            const uint32_t copies = RouteCountLocked(local_, to, 0);
+            const std::vector<uint32_t> links = RouteLinksLocked(local_, to, 0);
+            const uint32_t copies = uint32_t(links.size());
             const uint32_t lane = OwnLaneLocked();
-            if (copies && !RoomLocked(lane, copies * WireSize(size + kDeliverFrameHeader))) {
+            const uint32_t wire = WireSize(size + kDeliverFrameHeader);
+            // A player whose own link is full waits, and this machine's
+            // lane does not count as waiting for its own link meanwhile.
+            for (uint32_t link : links)
+                if (!share_.FarEndRoom(link, wire)) return DPERR_BUSY;
+            if (copies && !RoomLocked(lane, copies * wire)) {
                 share_.HoldLocal(lane);
                 return DPERR_BUSY;
             }

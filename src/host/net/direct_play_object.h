@@ -121,7 +121,7 @@ private:
     // A frame of this machine's own on a link, booked in its lane.
     void SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable);
     // The links a host's Route would send a message to.
-    uint32_t RouteCountLocked(DPID from, DPID to, uint32_t fromLink) const;
+    std::vector<uint32_t> RouteLinksLocked(DPID from, DPID to, uint32_t fromLink) const;
     // This machine's own lane (LinkShare::Lane), its shares brought up to
     // date.
     uint32_t OwnLaneLocked();
@@ -138,6 +138,11 @@ private:
     // --- the client's side (direct_play_client.cpp) ---
     void HandleClientFrame(const ServiceFrame& frame);
     void LoseSessionLocked();
+    // A client's every datagram arrives on its host's link, beside those
+    // of the other clients: its budget is at most its share of that link
+    // (as the host's welcome gave its speed), brought up to date as
+    // clients come and go.
+    void LimitToHostLocked();
 
     std::atomic<uint32_t> refs_{1};
     std::mutex mutex_;
@@ -156,6 +161,8 @@ private:
     uint32_t hostLink_ = 0;
     Join join_ = Join::kIdle;
     HRESULT joinResult_ = DP_OK;
+    // A client's host's link speed, as its welcome told it (0: not told).
+    uint32_t hostHundredBaud_ = 0;
     bool createPending_ = false;
     HRESULT createResult_ = DP_OK;
     DPID createdId_ = 0;

@@ -1,12 +1,35 @@
 #include "host/net/link_budget.h"
 
+#include <algorithm>
 #include <set>
 
 namespace velmora {
 
+namespace {
+
+// Half way from the budget to the link's speed (a link that gives no
+// speed: the budget).
+uint32_t CeilingOf(uint32_t hundredBaud) {
+    const uint32_t budget = LinkByteBudget(hundredBaud);
+    return hundredBaud ? budget + uint32_t((uint64_t(hundredBaud) * 100 / 8 - budget) / 2) : budget;
+}
+
+}  // namespace
+
 LinkBudget::LinkBudget(uint32_t hundredBaud)
-    : budget_(LinkByteBudget(hundredBaud)),
-      ceiling_(hundredBaud ? budget_ + uint32_t((uint64_t(hundredBaud) * 100 / 8 - budget_) / 2) : budget_) {}
+    : ownBudget_(LinkByteBudget(hundredBaud)),
+      ownCeiling_(CeilingOf(hundredBaud)),
+      budget_(ownBudget_),
+      ceiling_(ownCeiling_) {}
+
+void LinkBudget::LimitToFarEnd(uint32_t farHundredBaud, uint32_t sharers) {
+    budget_ = ownBudget_;
+    ceiling_ = ownCeiling_;
+    if (!farHundredBaud) return;
+    if (!sharers) sharers = 1;
+    budget_ = std::min(budget_, LinkByteBudget(farHundredBaud) / sharers);
+    ceiling_ = std::min(ceiling_, CeilingOf(farHundredBaud) / sharers);
+}
 
 void LinkBudget::ObserveLink(uint32_t now, uint64_t sentSoFar) {
     if (observed_ && sentSoFar > lastSeen_) all_.Add(now, uint32_t(sentSoFar - lastSeen_));

@@ -27,6 +27,13 @@ public:
     // budget is on the link: half way from the budget to the link's speed
     // (the rest of that headroom for the framing the count does not see).
     uint32_t Ceiling() const { return ceiling_; }
+    // Everything this machine sends arrives on one other machine's link,
+    // beside what `sharers` machines in all send there (a joiner's, on its
+    // host's link, with the other joiners'): the budget and the ceiling
+    // are at most an equal share of that link's, so that what arrives
+    // there stays within what it carries. 0 for its speed (not known):
+    // this link's own hold.
+    void LimitToFarEnd(uint32_t farHundredBaud, uint32_t sharers);
     // The link's own count of what it sent so far (the transport's, headers
     // included): its growth since the last call is booked now.
     void ObserveLink(uint32_t now, uint64_t sentSoFar);
@@ -62,6 +69,9 @@ private:
     bool GoesBefore(uint32_t a, uint32_t aSince, uint32_t b, uint32_t bSince) const;
     uint32_t Weight(uint32_t lane) const;
 
+    // This link's own budget and ceiling, and those in force (LimitToFarEnd).
+    uint32_t ownBudget_;
+    uint32_t ownCeiling_;
     uint32_t budget_;
     uint32_t ceiling_;
     bool observed_ = false;

@@ -21,7 +21,18 @@ uint32_t LinkShare::Lane(uint32_t sender, uint32_t link) {
     return it->second;
 }
 
+void LinkShare::LimitLink(uint32_t link, uint32_t hundredBaud) {
+    farEnds_.erase(link);
+    if (hundredBaud) farEnds_.emplace(link, LinkBudget(hundredBaud));
+}
+
+bool LinkShare::FarEndRoom(uint32_t link, uint32_t wireBytes) {
+    auto it = farEnds_.find(link);
+    return it == farEnds_.end() || it->second.Fits(Now(), 0, wireBytes, {});
+}
+
 void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
+    if (link) farEnds_.erase(link);
     for (auto it = lanes_.begin(); it != lanes_.end();) {
         if (it->first.first == player || (link && it->first.second == link)) {
             budget_.DropLane(it->second);
@@ -54,9 +65,11 @@ void LinkShare::HoldLocal(uint32_t lane) {
     else it->second.at = now;
 }
 
-void LinkShare::Book(uint32_t lane, uint32_t wireBytes) {
+void LinkShare::Book(uint32_t lane, uint32_t link, uint32_t wireBytes) {
     const uint32_t now = Now();
     budget_.Book(now, lane, wireBytes, Observe(now));
+    auto it = farEnds_.find(link);
+    if (it != farEnds_.end()) it->second.Book(now, 0, wireBytes, false);
 }
 
 uint32_t LinkShare::TransportRoom(bool* idle) {

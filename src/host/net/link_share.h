@@ -18,6 +18,15 @@
 // comes free (a host's message to all players needs room for a copy to
 // each of them at once).
 //
+// What this machine sends arrives on another machine's link too: a
+// client's, all of it on its host's, beside the other clients' (its budget
+// is then its share of that link, LimitToFarEnd); a host's, on each
+// client's link, all that client receives (what goes on a link stays
+// within the budget of the client's own link, LimitLink: the client's
+// speed as its hello told it; the transport's own acknowledgements and
+// pings to it are not counted there, the fifth of the link the budget
+// leaves takes them).
+//
 // Guarded by the owner's lock. The budget counts on the program's own
 // clock, as the session's pacing: on a frame clock a run plays a modem
 // game in the game's time, the session and the service agreeing on what a
@@ -43,6 +52,16 @@ public:
     LinkShare(LinkTransport* transport, uint32_t hundredBaud);
 
     const LinkBudget& Budget() const { return budget_; }
+    // Everything this machine sends arrives on a link of `farHundredBaud`
+    // (0: not known) shared by `sharers` senders (LinkBudget::LimitToFarEnd).
+    void LimitToFarEnd(uint32_t farHundredBaud, uint32_t sharers) { budget_.LimitToFarEnd(farHundredBaud, sharers); }
+    // The machine at the far end of `link` has a link of `hundredBaud`
+    // (0: not known, or the link ended: no limit).
+    void LimitLink(uint32_t link, uint32_t hundredBaud);
+    // Whether a datagram of `wireBytes` fits now within the far end's
+    // link of `link` (always, without a limit; with 0 bytes, whether that
+    // link's last second is within its budget).
+    bool FarEndRoom(uint32_t link, uint32_t wireBytes);
     // The link's time.
     static uint32_t Now();
     // The lane of a sender's messages to the machine at the far end of a
@@ -61,8 +80,8 @@ public:
     void HoldLocal(uint32_t lane);
     // This machine's own message in a lane went.
     void ReleaseLocal(uint32_t lane) { localHeld_.erase(lane); }
-    // A datagram of `lane` went.
-    void Book(uint32_t lane, uint32_t wireBytes);
+    // A datagram of `lane` went on `link`.
+    void Book(uint32_t lane, uint32_t link, uint32_t wireBytes);
     // What the transport may still put on the link within the current
     // second for its own repeats (LinkServiceSink::LinkRoom).
     uint32_t TransportRoom(bool* idle);
@@ -84,6 +103,9 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> lanes_;  // (sender, link): lane
     uint32_t nextLane_ = 1;
     std::map<uint32_t, Held> localHeld_;
+    // What went on each link with a limit at its far end, against that
+    // link's budget (a lane of its own).
+    std::map<uint32_t, LinkBudget> farEnds_;
 };
 
 }  // namespace velmora

@@ -43,9 +43,10 @@ bool RelayQueue::Queue(Relay relay, size_t limit) {
     return true;
 }
 
-std::map<uint32_t, uint32_t> RelayQueue::WaitingSince() const {
+std::map<uint32_t, uint32_t> RelayQueue::WaitingSince(LinkShare& share) const {
     std::map<uint32_t, uint32_t> waiting;
-    for (const Relay& r : relays_) waiting.emplace(r.lane, r.queued);
+    for (const Relay& r : relays_)
+        if (share.FarEndRoom(r.link, 0)) waiting.emplace(r.lane, r.queued);
     return waiting;
 }
 
@@ -84,14 +85,14 @@ void RelayQueue::Release(LinkShare& share, uint32_t lifetimeMs,
             continue;
         }
         const uint32_t wire = wireSize(*it);
-        if (!share.Room(it->lane, wire, WaitingSince())) {
+        if (!share.FarEndRoom(it->link, wire) || !share.Room(it->lane, wire, WaitingSince(share))) {
             blocked.insert(it->lane);
             ++it;
             continue;
         }
         const Relay relay = std::move(*it);
         it = relays_.erase(it);
-        share.Book(relay.lane, wire);
+        share.Book(relay.lane, relay.link, wire);
         send(relay);
     }
 }

@@ -65,8 +65,13 @@ public:
     // `send` puts the relay there.
     void Release(LinkShare& share, uint32_t lifetimeMs, const std::function<bool(uint32_t)>& alive,
                  const std::function<uint32_t(const Relay&)>& wireSize, const std::function<void(const Relay&)>& send);
-    // Each lane with a relay waiting, since when its oldest waits.
-    std::map<uint32_t, uint32_t> WaitingSince() const;
+    // Each lane with a relay waiting for room on this machine's link,
+    // since when its oldest waits. A relay whose machine's own link is
+    // full (LinkShare::FarEndRoom) waits for that link, not this one: the
+    // others are not held to their shares for it (a fast host sent its
+    // fast joiner almost nothing while its relays for a modem joiner
+    // waited, having sent less than its own messages).
+    std::map<uint32_t, uint32_t> WaitingSince(LinkShare& share) const;
     bool Empty() const { return relays_.empty(); }
     void Clear() { relays_.clear(); }
     // Unguaranteed relays dropped unsent, as out of date or over the limit.

@@ -94,17 +94,19 @@ bool GetSession(ByteReader& r, SessionInfo* s) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteHelloFrame(const Guid& application) {
+std::vector<uint8_t> WriteHelloFrame(const Guid& application, uint32_t hundredBaud) {
     ByteWriter w;
     PutHeader(w, FrameKind::kHello);
     PutGuid(w, application);
+    w.U32(hundredBaud);
     return w.Take();
 }
 
-std::vector<uint8_t> WriteWelcomeFrame(const SessionInfo& session) {
+std::vector<uint8_t> WriteWelcomeFrame(const SessionInfo& session, uint32_t hundredBaud) {
     ByteWriter w;
     w.U8(uint8_t(FrameKind::kWelcome));
     PutSession(w, session);
+    w.U32(hundredBaud);
     return w.Take();
 }
 
@@ -199,6 +201,12 @@ bool ReadServiceFrame(const uint8_t* data, size_t length, size_t maxPayload, Ser
         const uint16_t version = r.U16();
         return r.ok() && magic == kServiceMagic && version == kServiceVersion;
     };
+    // The link speed that ends a hello or a welcome, when there is one.
+    auto speed = [&] {
+        if (!r.ok() || r.Remaining() < 4) return;
+        const uint32_t hundredBaud = r.U32();
+        f.hundredBaud = hundredBaud <= kMostLinkHundredBaud ? hundredBaud : 0;
+    };
     auto rest = [&] {
         f.payloadLength = r.Remaining();
         f.payload = data + r.Position();
@@ -209,9 +217,11 @@ bool ReadServiceFrame(const uint8_t* data, size_t length, size_t maxPayload, Ser
     case FrameKind::kProbe:
         good = header();
         f.application = GetGuid(r);
+        if (f.kind == FrameKind::kHello) speed();
         break;
     case FrameKind::kWelcome:
         good = GetSession(r, &f.session);
+        speed();
         break;
     case FrameKind::kAnswer:
         good = header() && GetSession(r, &f.session);

@@ -29,10 +29,17 @@ inline constexpr size_t kMaxNameLength = 255;
 // A name as the service keeps it: cut to kMaxNameLength (null: empty).
 std::string ServiceName(const char* s);
 inline constexpr uint32_t kMaxMembers = 64;
+// The fastest link a hello or a welcome may name, in hundreds of baud
+// (100,000,000 baud, as VELMORA_NET_BAUD takes).
+inline constexpr uint32_t kMostLinkHundredBaud = 1000000;
 
+// A hello and a welcome end with the sender's link speed (u32, hundreds
+// of baud), so that each end can keep what it sends within what the other
+// end's link carries; a machine that does not send it (an earlier version)
+// is read as not telling it.
 enum class FrameKind : uint8_t {
-    kHello = 0x10,         // client -> host: magic, version, application
-    kWelcome = 0x11,       // host -> client: the session and its roster
+    kHello = 0x10,         // client -> host: magic, version, application, link speed
+    kWelcome = 0x11,       // host -> client: the session and its roster, link speed
     kRefuse = 0x12,        // host -> client: result code
     kCreate = 0x13,        // client -> host: create my player (names)
     kCreated = 0x14,       // host -> client: result code, id
@@ -74,12 +81,15 @@ struct ServiceFrame {
     uint32_t to = 0;
     RosterEntry member;
     SessionInfo session;
+    // The sender's link speed in hundreds of baud (hello and welcome; 0:
+    // not told, or beyond kMostLinkHundredBaud).
+    uint32_t hundredBaud = 0;
     const uint8_t* payload = nullptr;
     size_t payloadLength = 0;
 };
 
-std::vector<uint8_t> WriteHelloFrame(const Guid& application);
-std::vector<uint8_t> WriteWelcomeFrame(const SessionInfo& session);
+std::vector<uint8_t> WriteHelloFrame(const Guid& application, uint32_t hundredBaud);
+std::vector<uint8_t> WriteWelcomeFrame(const SessionInfo& session, uint32_t hundredBaud);
 std::vector<uint8_t> WriteRefuseFrame(HRESULT result);
 std::vector<uint8_t> WriteCreateFrame(const std::string& shortName, const std::string& longName);
 std::vector<uint8_t> WriteCreatedFrame(HRESULT result, uint32_t id);

@@ -4,7 +4,10 @@
 // message with its frame, the transport's and the datagram's headers), stays
 // within 80 % of the link, the host's relays of the clients' messages
 // included, and the host's link is shared between its own messages and the
-// relays.
+// relays. What arrives on each machine's link stays within it too: the
+// clients' messages all arrive on the host's link, and each client keeps to
+// its share of it. On links of different speeds, what a fast host sends a
+// modem player stays within the modem's link.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,31 +30,49 @@ using namespace velmora::testing;
 constexpr uint32_t kDeliveredHeaders = kDeliverFrameHeader + 12 + 28;
 constexpr uint32_t kClientSentHeaders = kDataFrameHeader + 12 + 28;
 
-TEST(EnetLinkBudgetTest, EachMachineKeepsItsLinkWithinTheBudgetRelaysIncluded) {
-    NetServiceConfig config;
-    config.searchPortBase = FreeUdpPorts(4);
-    ASSERT_NE(config.searchPortBase, 0);
-    config.searchPortCount = 4;
-    config.loopbackOnly = true;
-    config.hundredBaud = 288;
-    SetNetServiceConfig(config);
-    const double budget = 2880;
+// A host and two players, Alice and Bob, on 127.0.0.1, each on a link of
+// its own speed in hundreds of baud (0: a fast one), the players knowing
+// each other, with nothing left to receive.
+struct ThreeMachines {
+    Event events[3];
+    IDirectPlay2* dp[3] = {};
+    DPID id[3] = {};
 
-    Event hostEvent, aEvent, bEvent;
-    DPID hostId = 0, aId = 0, bId = 0;
-    IDirectPlay2* host = CreateService(kTcpProviderGuid);
-    IDirectPlay2* a = CreateService(kTcpProviderGuid);
-    IDirectPlay2* b = CreateService(kTcpProviderGuid);
-    ASSERT_TRUE(host && a && b);
-    ASSERT_EQ(HostSession(host, "Modem", &hostId, &hostEvent), DP_OK);
-    auto found = FindSessions(a);
-    ASSERT_EQ(found.size(), 1u);
-    ASSERT_EQ(JoinSession(a, found[0], &aId, &aEvent, "Alice"), DP_OK);
-    FindSessions(b);
-    ASSERT_EQ(JoinSession(b, found[0], &bId, &bEvent, "Bob"), DP_OK);
-    ASSERT_TRUE(KnowsPlayer(a, bId));
-    ASSERT_TRUE(KnowsPlayer(b, aId));
-    Drain(host), Drain(a), Drain(b);
+    void Start(const uint32_t (&hundredBaud)[3]) {
+        NetServiceConfig config;
+        config.searchPortBase = FreeUdpPorts(4);
+        ASSERT_NE(config.searchPortBase, 0);
+        config.searchPortCount = 4;
+        config.loopbackOnly = true;
+        for (int i = 0; i < 3; ++i) {
+            config.hundredBaud = hundredBaud[i];
+            SetNetServiceConfig(config);
+            dp[i] = CreateService(kTcpProviderGuid);
+            ASSERT_TRUE(dp[i]);
+        }
+        ASSERT_EQ(HostSession(dp[0], "Links", &id[0], &events[0]), DP_OK);
+        auto found = FindSessions(dp[1]);
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_EQ(JoinSession(dp[1], found[0], &id[1], &events[1], "Alice"), DP_OK);
+        FindSessions(dp[2]);
+        ASSERT_EQ(JoinSession(dp[2], found[0], &id[2], &events[2], "Bob"), DP_OK);
+        ASSERT_TRUE(KnowsPlayer(dp[1], id[2]));
+        ASSERT_TRUE(KnowsPlayer(dp[2], id[1]));
+        for (IDirectPlay2* x : dp) Drain(x);
+    }
+    ~ThreeMachines() {
+        for (int i = 2; i >= 0; --i)
+            if (dp[i]) dp[i]->Release();
+        SetNetServiceConfig(NetServiceConfig{});
+    }
+};
+
+TEST(EnetLinkBudgetTest, EachMachineKeepsItsLinkWithinTheBudgetRelaysIncluded) {
+    ThreeMachines three;
+    ASSERT_NO_FATAL_FAILURE(three.Start({288, 288, 288}));
+    const double budget = 2880;
+    IDirectPlay2 *host = three.dp[0], *a = three.dp[1], *b = three.dp[2];
+    const DPID hostId = three.id[0], aId = three.id[1], bId = three.id[2];
 
     // Everyone sends 200-byte states to all as fast as the service takes
     // them, for four seconds; the last three are measured.
@@ -88,16 +109,22 @@ TEST(EnetLinkBudgetTest, EachMachineKeepsItsLinkWithinTheBudgetRelaysIncluded) {
     // A client's link: its messages, once each to the host.
     const double aOut = double(m[0].fromA + uint64_t(m[0].countA) * kClientSentHeaders) / seconds;
     const double bOut = double(m[0].fromB + uint64_t(m[0].countB) * kClientSentHeaders) / seconds;
-    std::printf("on the link, bytes a second: host %.0f, Alice %.0f, Bob %.0f\n", hostOut, aOut, bOut);
+    // Both arrive on the host's link.
+    const double hostIn = aOut + bOut;
+    std::printf("on the link, bytes a second: host %.0f (and %.0f arriving), Alice %.0f, Bob %.0f\n", hostOut, hostIn,
+                aOut, bOut);
     // Within the budget (the transport's acknowledgements and pings are
-    // counted by the service too, so the messages alone stay below it).
+    // counted by the service too, so the messages alone stay below it),
+    // and what the clients send the host within its link's budget too
+    // (each sent its whole budget before, twice what the host's link
+    // carries).
     EXPECT_LE(hostOut, budget * 1.05);
-    EXPECT_LE(aOut, budget * 1.05);
-    EXPECT_LE(bOut, budget * 1.05);
-    // And used.
+    EXPECT_LE(hostIn, budget * 1.05);
+    // And used: the host's link, and by each client its half of the
+    // host's.
     EXPECT_GE(hostOut, budget * 0.6);
-    EXPECT_GE(aOut, budget * 0.6);
-    EXPECT_GE(bOut, budget * 0.6);
+    EXPECT_GE(aOut, budget / 2 * 0.6);
+    EXPECT_GE(bOut, budget / 2 * 0.6);
     // The host's own messages are not crowded out by its relays, nor the
     // relays by them.
     for (int c = 1; c <= 2; ++c) {
@@ -105,8 +132,61 @@ TEST(EnetLinkBudgetTest, EachMachineKeepsItsLinkWithinTheBudgetRelaysIncluded) {
         EXPECT_GE(m[c].countHost * 4, m[c].countHost + relayed) << "client " << c;
         EXPECT_GE(relayed * 4, m[c].countHost + relayed) << "client " << c;
     }
-    for (IDirectPlay2* dp : {b, a, host}) dp->Release();
-    SetNetServiceConfig(NetServiceConfig{});
+}
+
+// A host on a fast link, a modem player (28,800 baud) and another fast
+// player: each sends every other player 200-byte messages as fast as the
+// service takes them, one player at a time, as the session sends them.
+// What arrives on the modem's link (the host's messages and its relays of
+// the fast player's) stays within the modem's budget, and the fast player
+// is not held to it.
+TEST(EnetLinkBudgetTest, AFastHostKeepsWhatItSendsAModemPlayerWithinTheModemsLink) {
+    ThreeMachines three;
+    // Alice on the modem.
+    ASSERT_NO_FATAL_FAILURE(three.Start({0, 288, 0}));
+    // The modem's budget, and the most a second may hold once a datagram
+    // that began within it is on the link (half way to the link's 3,600).
+    const double budget = 2880, ceiling = 3240;
+    IDirectPlay2* host = three.dp[0];
+    const DPID hostId = three.id[0];
+
+    std::vector<uint8_t> state(200, 0);
+    struct Machine {
+        IDirectPlay2* dp;
+        DPID id;
+        uint64_t bytesIn = 0;  // in the measured span, as its link carried them
+        uint64_t fromHost = 0;
+    };
+    Machine m[3] = {{host, hostId}, {three.dp[1], three.id[1]}, {three.dp[2], three.id[2]}};
+    const auto start = std::chrono::steady_clock::now();
+    const auto measureFrom = start + std::chrono::seconds(1);
+    const auto end = start + std::chrono::seconds(4);
+    uint32_t rounds = 0;
+    for (auto now = start; now < end; now = std::chrono::steady_clock::now(), ++rounds) {
+        // Up to ten messages for each player, until one is refused.
+        for (Machine& x : m)
+            for (const Machine& to : m)
+                for (int k = 0; to.id != x.id && k < 10; ++k)
+                    if (x.dp->Send(x.id, to.id, DPSEND_TRYONCE, state.data(), uint32_t(state.size())) < 0) break;
+        const bool measuring = now >= measureFrom;
+        for (Machine& x : m) {
+            for (const Received& r : Drain(x.dp)) {
+                if (!measuring || r.IsSystem()) continue;
+                const uint32_t headers = x.dp == host ? kClientSentHeaders : kDeliveredHeaders;
+                x.bytesIn += r.data.size() + headers;
+                if (r.from == hostId) x.fromHost += r.data.size() + headers;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double seconds = 3.0;
+    const double modemIn = double(m[1].bytesIn) / seconds;
+    const double fastFromHost = double(m[2].fromHost) / seconds;
+    std::printf("arriving, bytes a second: at the modem %.0f, at the fast player from the host %.0f (%u rounds)\n",
+                modemIn, fastFromHost, rounds);
+    EXPECT_LE(modemIn, ceiling);
+    EXPECT_GE(modemIn, budget * 0.6);
+    EXPECT_GE(fastFromHost, budget * 3);
 }
 
 // A program stepped per frame (a scripted run) keeps the service's waits

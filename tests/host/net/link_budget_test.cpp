@@ -52,6 +52,46 @@ TEST(LinkBudgetTest, ADatagramGoesWhileTheSecondIsWithinTheBudgetUpToTheCeiling)
     }
 }
 
+// A machine whose every datagram arrives on another machine's link, beside
+// those of other senders, keeps to its equal share of that link when that
+// is less than its own; a far end of unknown speed leaves its own.
+TEST(LinkBudgetTest, TheBudgetIsAtMostAShareOfTheFarEndsLink) {
+    struct Case {
+        const char* name;
+        uint32_t own, far, sharers, budget, ceiling;
+    };
+    const Case cases[] = {
+        {"two modem joiners of a modem host", 288, 288, 2, 1440, 1620},
+        {"a fast joiner of a modem host, with two others", 0, 288, 3, 960, 1080},
+        {"a slow joiner of a modem host, alone", 144, 288, 1, 1440, 1620},
+        {"a modem joiner of a fast host", 288, 100000, 3, 2880, 3240},
+        {"a host of unknown speed", 288, 0, 2, 2880, 3240},
+    };
+    for (const Case& c : cases) {
+        LinkBudget budget(c.own);
+        budget.LimitToFarEnd(c.far, c.sharers);
+        EXPECT_EQ(budget.Budget(), c.budget) << c.name;
+        EXPECT_EQ(budget.Ceiling(), c.ceiling) << c.name;
+        // Full bundles go while the second is within the share, up to its
+        // ceiling.
+        const uint32_t start = 300000;
+        uint32_t sent = 0;
+        for (uint32_t t = start; t < start + 1000; t += 10)
+            while (budget.Fits(t, 1, 500, {})) {
+                budget.Book(t, 1, 500, false);
+                sent += 500;
+            }
+        EXPECT_LE(sent, c.ceiling) << c.name;
+        EXPECT_GE(sent, c.budget) << c.name;
+    }
+    // Back to its own link once the far end's limit goes.
+    LinkBudget budget(288);
+    budget.LimitToFarEnd(288, 2);
+    budget.LimitToFarEnd(0, 1);
+    EXPECT_EQ(budget.Budget(), 2880u);
+    EXPECT_EQ(budget.Ceiling(), 3240u);
+}
+
 TEST(LinkBudgetTest, ALargeDatagramWaitingGoesWhileSmallSendersKeepAsking) {
     LinkBudget budget(288);  // 28,800 baud: 2,880 bytes a second
     constexpr uint32_t kOwn = 1, kSmallRelays = 3, kLargeRelays = 2;

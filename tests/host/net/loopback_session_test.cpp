@@ -57,17 +57,21 @@ protected:
         return dp;
     }
 
-    // A host whose link carries `hundredBaud`, and Alice and Bob joined on
-    // fast links, each knowing of the other, with nothing left to receive.
+    // A host whose link carries `hundredBaud` (0: a fast one), and Alice
+    // and Bob joined on fast links (Bob's, or one of `bobHundredBaud`),
+    // each knowing of the other, with nothing left to receive.
     void HostOnALinkWithTwo(uint32_t hundredBaud, DPID* hostId, IDirectPlay2** host, DPID* aId, IDirectPlay2** a,
-                            DPID* bId, IDirectPlay2** b) {
+                            DPID* bId, IDirectPlay2** b, uint32_t bobHundredBaud = 0) {
         NetServiceConfig link = test::InProcessServiceConfig(1000, faults_);
         link.hundredBaud = hundredBaud;
         SetNetServiceConfig(link);
         *host = Host(hostId);
         SetNetServiceConfig(test::InProcessServiceConfig(1000, faults_));
         *a = Join("Alice", aId);
+        link.hundredBaud = bobHundredBaud;
+        SetNetServiceConfig(link);
         *b = Join("Bob", bId);
+        SetNetServiceConfig(test::InProcessServiceConfig(1000, faults_));
         ASSERT_TRUE(KnowsPlayer(*a, *bId, 100));
         ASSERT_TRUE(KnowsPlayer(*b, *aId, 100));
         Drain(*host), Drain(*a), Drain(*b);
@@ -484,8 +488,9 @@ TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {
 }
 
 
-// A host whose link carries far less than one client sends to another
-// holds the relays back; beyond the limit, all of them guaranteed, the
+// A host relaying to a machine whose link carries far less than another
+// client sends it holds the relays back (what the host sends that machine
+// stays within its link); beyond the limit, all of them guaranteed, the
 // machine they wait for does not keep up: its link is given up and its
 // player reported lost (the host hears of its departure, the sender's list
 // of players drops it, it loses the session), as a time-out reports it,
@@ -493,10 +498,10 @@ TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {
 TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
     DPID hostId = 0, aId = 0, bId = 0;
     IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
-    // Some ten bytes a second: one relay, then none.
-    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(1, &hostId, &host, &aId, &a, &bId, &b));
+    // Bob's link carries some ten bytes a second: one relay, then none.
+    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(0, &hostId, &host, &aId, &a, &bId, &b, 1));
 
-    // The clock stands: the host's link never has room for more.
+    // The clock stands: Bob's link never has room for more.
     const uint8_t state[8] = {9};
     const size_t limit = DirectPlayObject::kRelayLimit;
     for (size_t i = 0; i < limit; ++i) ASSERT_GE(a->Send(aId, bId, DPSEND_GUARANTEED, state, sizeof state), 0);
@@ -520,6 +525,37 @@ TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
     EXPECT_TRUE(bLost);
     // Alice plays on with the host.
     EXPECT_GE(a->Send(aId, hostId, DPSEND_GUARANTEED, state, sizeof state), 0);
+}
+
+// A client's every message arrives on its host's link, beside the other
+// clients': of a modem host (28,800 baud, 2,880 bytes a second) each of
+// two fast clients has half (each had the whole before, and their
+// messages together took twice what the host's link carries); Bob gone,
+// Alice has the whole of it.
+TEST_F(LoopbackSessionTest, EachClientOfAModemHostKeepsToItsShareOfTheHostsLink) {
+    DPID hostId = 0, aId = 0, bId = 0;
+    IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
+    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(288, &hostId, &host, &aId, &a, &bId, &b));
+    clock_.Advance(2000);
+    // 100 bytes and the data frame's 5: what the link carries of each
+    // (the in-process links add nothing).
+    const std::vector<uint8_t> state(100, 3);
+    const double wire = 105;
+    const auto bytesUntilBusy = [&](IDirectPlay2* dp, DPID from) {
+        int sent = 0;
+        while (sent < 100 && dp->Send(from, hostId, 0, state.data(), uint32_t(state.size())) >= 0) ++sent;
+        return sent * wire;
+    };
+    // The clock stands: a second's room each, Bob's beside Alice's.
+    EXPECT_NEAR(bytesUntilBusy(a, aId), 1440, wire);
+    EXPECT_NEAR(bytesUntilBusy(b, bId), 1440, wire);
+    // A second and one of the budget's slots later the room is back; Bob
+    // is gone meanwhile (the host removed him, and Alice has heard).
+    clock_.Advance(1020);
+    ASSERT_EQ(host->DestroyPlayer(bId), DP_OK);
+    Drain(a);
+    EXPECT_FALSE(KnowsPlayer(a, bId, 100));
+    EXPECT_NEAR(bytesUntilBusy(a, aId), 2880, wire);
 }
 
 // A host on a modem relaying two players' steady small messages to each

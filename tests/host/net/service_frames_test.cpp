@@ -61,6 +61,42 @@ TEST(ServiceFramesTest, RoundTripsAndRefusesMalformedDatagrams) {
     EXPECT_TRUE(ReadServiceFrame(WriteDataFrame(5, big.data(), 1200).data(), 1205, 1200, &f));
 }
 
+// A hello and a welcome end with the sender's link speed; one from an
+// earlier version ends before it, and one beyond the fastest link is not
+// believed: both read as not told.
+TEST(ServiceFramesTest, HelloAndWelcomeCarryTheSendersLinkSpeed) {
+    const SessionInfo s = Sample();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        FrameKind kind;
+        uint32_t hundredBaud;
+    };
+    std::vector<uint8_t> oldHello = WriteHelloFrame(s.application, 288);
+    oldHello.resize(oldHello.size() - 4);
+    std::vector<uint8_t> oldWelcome = WriteWelcomeFrame(s, 288);
+    oldWelcome.resize(oldWelcome.size() - 4);
+    const Case cases[] = {
+        {"modem hello", WriteHelloFrame(s.application, 288), FrameKind::kHello, 288},
+        {"modem welcome", WriteWelcomeFrame(s, 288), FrameKind::kWelcome, 288},
+        {"fast welcome", WriteWelcomeFrame(s, kMostLinkHundredBaud), FrameKind::kWelcome, kMostLinkHundredBaud},
+        {"hello of an earlier version", oldHello, FrameKind::kHello, 0},
+        {"welcome of an earlier version", oldWelcome, FrameKind::kWelcome, 0},
+        {"hello beyond the fastest link", WriteHelloFrame(s.application, kMostLinkHundredBaud + 1), FrameKind::kHello, 0},
+    };
+    for (const Case& c : cases) {
+        ServiceFrame f;
+        ASSERT_TRUE(ReadServiceFrame(c.bytes.data(), c.bytes.size(), 0, &f)) << c.name;
+        EXPECT_EQ(f.kind, c.kind) << c.name;
+        EXPECT_EQ(f.hundredBaud, c.hundredBaud) << c.name;
+        if (c.kind == FrameKind::kWelcome) {
+            EXPECT_EQ(f.session.name, "Battle") << c.name;
+        } else {
+            EXPECT_TRUE(f.application == s.application) << c.name;
+        }
+    }
+}
+
 TEST(ServiceFramesTest, SystemMessageLayouts) {
     const std::vector<uint8_t> create = WriteCreateMessage(1, 0x105, 3, "Alice", "Alice L");
     EXPECT_EQ(create.size(), 16u + 6 + 8);
