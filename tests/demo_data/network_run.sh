@@ -229,7 +229,7 @@ if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
         echo "network run $name: skipped: network namespaces cannot be made here ($(tr '\n' ' ' <"$work/netns.err"))"
         exit 77
     fi
-    trap 'teardown_netns; [[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
+    trap '[[ -z "${sampler_pid:-}" ]] || kill "$sampler_pid" 2>/dev/null; teardown_netns; [[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
     index=0
     for script in "$scripts"/*.run; do
         m="$(basename "$script" .run)"
@@ -318,31 +318,28 @@ for rule in "${seen_rules[@]}"; do
         done &
 done
 
-# Wait for every machine, killing those whose kill file appeared, running
-# the timers and (in namespaces) sampling each machine's link: what it
-# sent is what the bridge's end of its link received.
-deadline=$((SECONDS + limit))
-running=${#machines[@]}
-declare -A shaper_dropped=() shaper_sent=()
-while ((running > 0)); do
-    running=0
-    for file in "${!timer_seconds[@]}"; do
-        # In microseconds, by the shell's own arithmetic: the loop takes
-        # the link samples too, which must lie well within a second of
-        # each other on a loaded machine.
+# In namespaces, each machine's link is sampled by a loop of its own, a
+# tenth of a second apart: what it sent is what the bridge's end of its
+# link received. The loop forks nothing but the shaper's count (twice a
+# second) and runs above the machines' priority, so that on a loaded
+# machine two samples still lie well within a second of each other,
+# whatever the waiting loop below has to do.
+sample_links() {
+    local -A shaper_dropped=() shaper_sent=()
+    local next_count=0 now_us dev w1 w4 w5 rest m bytes packets inbound pause
+    # The machines raise their own priority (as the game does where it
+    # may); the sampler goes above them, or on a loaded machine it waits
+    # behind them for seconds.
+    renice -n -15 -p "$BASHPID" >/dev/null 2>&1 || true
+    mkfifo "$work/sampler.pause"
+    exec {pause}<>"$work/sampler.pause"
+    while [[ -d "$work" && ! -e "$work/sampler.stop" ]]; do
         now_us=${EPOCHREALTIME/./}
-        if [[ -z "${timer_due[$file]:-}" && -e "$shared/$file" ]]; then
-            timer_due[$file]=$((now_us + ${timer_seconds[$file]} * 1000000))
-        fi
-        if [[ -n "${timer_due[$file]:-}" && ! -e "$shared/$file.done" ]] && ((now_us >= ${timer_due[$file]})); then
-            : >"$shared/$file.done"
-        fi
-    done
-    if [[ -n "$netns" ]]; then
         # A shaped link's count of the datagrams on their way to the
         # machine that it passed and dropped ("qdisc tbf ...: dev D ..."
         # then " Sent B bytes P pkt (dropped N, ...").
-        if [[ -n "$shape" ]]; then
+        if [[ -n "$shape" ]] && ((now_us >= next_count)); then
+            next_count=$((now_us + 500000))
             dev=""
             while read -r w1 _ _ w4 w5 rest; do
                 if [[ "$w1" == qdisc ]]; then
@@ -362,7 +359,31 @@ while ((running > 0)); do
             read -r inbound <"/sys/class/net/${link_dev[$m]}/statistics/tx_bytes"
             echo "$EPOCHREALTIME $m $bytes $packets $inbound ${shaper_dropped[${link_dev[$m]}]:-0} ${shaper_sent[${link_dev[$m]}]:-0}" >>"$work/link.txt"
         done
-    fi
+        read -r -t 0.1 -u "$pause" _ || true
+    done
+}
+sampler_pid=""
+if [[ -n "$netns" ]]; then
+    sample_links &
+    sampler_pid=$!
+fi
+
+# Wait for every machine, killing those whose kill file appeared and
+# running the timers.
+deadline=$((SECONDS + limit))
+running=${#machines[@]}
+while ((running > 0)); do
+    running=0
+    for file in "${!timer_seconds[@]}"; do
+        # In microseconds, by the shell's own arithmetic.
+        now_us=${EPOCHREALTIME/./}
+        if [[ -z "${timer_due[$file]:-}" && -e "$shared/$file" ]]; then
+            timer_due[$file]=$((now_us + ${timer_seconds[$file]} * 1000000))
+        fi
+        if [[ -n "${timer_due[$file]:-}" && ! -e "$shared/$file.done" ]] && ((now_us >= ${timer_due[$file]})); then
+            : >"$shared/$file.done"
+        fi
+    done
     for m in "${machines[@]}"; do
         [[ -n "${status[$m]:-}" ]] && continue
         if ! kill -0 "${pid[$m]}" 2>/dev/null; then
@@ -392,6 +413,10 @@ while ((running > 0)); do
     fi
     sleep 0.2
 done
+if [[ -n "$sampler_pid" ]]; then
+    : >"$work/sampler.stop"
+    wait "$sampler_pid"
+fi
 
 for m in "${machines[@]}"; do
     dir="$work/$m"
