@@ -11,7 +11,9 @@
 //   open <mode> <name> <archive|loose|failed>
 //   miss <label|string|sound|font|glyph> <where> <what>
 //   frame <function>        screen <id>        seed <n>
-//   score <player> <name>=<figure>...   (each column the score screen shows)
+//   score <player> <name>=<figure>...   (each column the score screen shows,
+//                           as it opens and again whenever figures that
+//                           arrive while it shows change them)
 //   shown <text>            a line put in the game's message display
 //   box <text>              a box of the front end or the game opened, or
 //                           a message box of the host (an error report's
