@@ -148,6 +148,25 @@ protected:
         std::strcpy(reinterpret_cast<char*>(Score->teamRecords[1] + kScoreTeamTextOffset), "Wolves");
     }
 
+    // A host and a client met on the in-process network, the client's game
+    // the program's network game, which the screen reads and pumps as the
+    // program's does; the four players of FourPlayers in a network game.
+    // False when the two did not meet.
+    bool MeetAsClient(velmora::testing::NetGames& net, NetGame** host, NetGame** client) {
+        TheScoreScreenServices.hostGone = DefaultScoreScreenServices().hostGone;
+        TheScoreScreenServices.pumpNetwork = DefaultScoreScreenServices().pumpNetwork;
+        *host = net.Add(true, "Ann");
+        *client = net.Add(false, "Bob");
+        if (!*host || !*client) return false;
+        PlayerTable& players = (*client)->session->Players();
+        if (!net.PumpUntil([&] { return players.IdOfRow(0) != 0 && players.IdOfRow(1) != 0; })) return false;
+        TheNetGame = *client;
+        FourPlayers();
+        GameKind = 3;
+        NetworkGameFlag = 1;
+        return true;
+    }
+
     // Frames until the count-up ends (or a limit).
     int RunUntilCounted(int limit = 400) {
         int frames = 0;
@@ -478,18 +497,11 @@ TEST_F(ScoreScreenFrameTest, ANetworkGameWhoseHostLeftGoesToTheMainMenu) {
 // merely exists), and the screen pumps the session while it shows, so the
 // host's leaving reaches the table with nothing else pumping.
 TEST_F(ScoreScreenFrameTest, TheProgramsNetworkReadingsGoByRowZeroOfTheSessionThatTheScreenPumps) {
-    TheScoreScreenServices.hostGone = DefaultScoreScreenServices().hostGone;
-    TheScoreScreenServices.pumpNetwork = DefaultScoreScreenServices().pumpNetwork;
     velmora::testing::NetGames net;
-    NetGame* host = net.Add(true, "Ann");
-    NetGame* client = net.Add(false, "Bob");
-    ASSERT_TRUE(host && client);
+    NetGame* host = nullptr;
+    NetGame* client = nullptr;
+    ASSERT_TRUE(MeetAsClient(net, &host, &client));
     PlayerTable& players = client->session->Players();
-    ASSERT_TRUE(net.PumpUntil([&] { return players.IdOfRow(0) != 0 && players.IdOfRow(1) != 0; }));
-    TheNetGame = client;
-    FourPlayers();
-    GameKind = 3;
-    NetworkGameFlag = 1;
     Score->Frame();
     ASSERT_NE(TheScoreDisplay, nullptr);  // the host is there: the scores show
 
@@ -525,20 +537,12 @@ TEST_F(ScoreScreenFrameTest, TheProgramsNetworkReadingsGoByRowZeroOfTheSessionTh
 // page is the one a page opened on the final figures shows, and its last
 // lines are that page's.
 TEST_F(ScoreScreenFrameTest, StatisticsArrivingWhileANetworkPageShowsReachItsFiguresAndItsLog) {
-    TheScoreScreenServices.hostGone = DefaultScoreScreenServices().hostGone;
-    TheScoreScreenServices.pumpNetwork = DefaultScoreScreenServices().pumpNetwork;
     velmora::testing::NetGames net;
-    NetGame* host = net.Add(true, "Ann");
-    NetGame* client = net.Add(false, "Bob");
-    ASSERT_TRUE(host && client);
-    PlayerTable& players = client->session->Players();
-    ASSERT_TRUE(net.PumpUntil([&] { return players.IdOfRow(0) != 0 && players.IdOfRow(1) != 0; }));
-    TheNetGame = client;
+    NetGame* host = nullptr;
+    NetGame* client = nullptr;
+    ASSERT_TRUE(MeetAsClient(net, &host, &client));
     const std::string log = dir_.File("run.log");
     SetRunLogPath(log);
-    FourPlayers();
-    GameKind = 3;
-    NetworkGameFlag = 1;
     Score->localPlayer = 1;  // this machine's player lost
     GameSrand(5);
     Score->Frame();  // opening
