@@ -16,6 +16,7 @@
 #include "network/object_state_store.h"
 #include "network/object_state_updates.h"
 #include "network/wire_type_table.h"
+#include "host/net/net_service_config.h"
 #include "platform/base/clock.h"
 #include "platform/base/link_registry.h"
 #include "platform/file/file_observer.h"
@@ -48,19 +49,25 @@ void EnterBattle(NetGame* game) {
 }  // namespace
 
 // The observer of file reads that keeps the session serviced during loads.
+// Its interval is counted on the link's clock: the other machines and the
+// link keep real time while a load holds this program's frames, also in a
+// run whose game clock steps per frame (for a player both clocks are one).
 class NetLoadPump final : public FileObserver {
 public:
-    explicit NetLoadPump(NetGame* game) : game_(game), last_(game->Now()) {}
+    explicit NetLoadPump(NetGame* game) : game_(game), linkClock_(GetNetServiceConfig().clock), last_(LinkNow()) {}
     void OnFileData(int direction, const char*, long) override {
         if (direction != 1 || !game_->session) return;
-        const uint32_t now = game_->Now();
+        const uint32_t now = LinkNow();
         if (now - last_ < kLoadPumpIntervalMs) return;
         last_ = now;
         NetPump(game_->session);
     }
 
 private:
+    uint32_t LinkNow() const { return linkClock_ ? linkClock_->NowMs() : game_->Now(); }
+
     NetGame* game_;
+    Clock* linkClock_;
     uint32_t last_;
 };
 

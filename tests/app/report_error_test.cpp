@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_ports.h"
 #include "game/app_state.h"
 #include "app_fixture.h"
 #include "host/system/message_box.h"
+#include "platform/base/run_log.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -78,6 +81,27 @@ TEST_F(ReportErrorTest, LongTextIsCutSoThatLineEndAndTerminatorFit) {
     ASSERT_EQ(seen_.text.size(), 255u);
     EXPECT_EQ(seen_.text.substr(0, 253), longText.substr(0, 253));
     EXPECT_EQ(seen_.text.substr(253), "\r\n");
+}
+
+// A report's box goes into the run log as the game's own boxes do, as one
+// line, and before the box shows: a player who sits at it for good leaves
+// it in the log all the same.
+TEST_F(ReportErrorTest, TheBoxIsInTheRunLogBeforeItShows) {
+    CreateWindowAndDisplay();
+    test::TempDir dir;
+    SetRunLogPath(dir.File("run.log"));
+    std::vector<std::string> loggedWhileUp;  // the log as each box showed
+    SetHeadlessMessageBoxAnswerer([&](const char*, const char*, uint32_t) {
+        loggedWhileUp.push_back(dir.Read("run.log"));
+        return kIdOk;
+    });
+    ReportError("Error writing model %s", ".\\models\\units\\ct1.geo");
+    ReportError("Two lines:\r\nthe second\tand a tab");
+    SetRunLogPath("");
+    const std::string first = "box\tError writing model .\\models\\units\\ct1.geo\n";
+    const std::string second = "box\tTwo lines:  the second and a tab\n";
+    EXPECT_EQ(loggedWhileUp, (std::vector<std::string>{first, first + second}));
+    EXPECT_EQ(dir.Read("run.log"), first + second);
 }
 
 }  // namespace

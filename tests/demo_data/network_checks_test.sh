@@ -242,6 +242,70 @@ case_name="b never shows a's second line"
 chat_logs none
 expect fail chatwithin a b 3 q
 
+# Boxes: an error report's box at the start of the battle on b, a lost
+# connection on a after its dump.
+case_name="b showed an error box before its dump, a a lost connection after its own"
+printf 'frame\t5\tEnterGame\ndump\t10\tgame1\nbox\tConnection lost.\n' >"$work/logs/a.log"
+printf 'frame\t5\tEnterGame\nbox\tError writing model .\\models\\units\\ct1.geo\ndump\t10\tgame1\n' >"$work/logs/b.log"
+expect fail nobox
+expect fail nobox game1 Connection lost.
+expect fail nobox "game1 Error writing | Something else"
+case_name="a lost connection after the dump, nothing on b"
+printf 'dump\t10\tgame1\n' >"$work/logs/b.log"
+expect pass nobox game1 Connection lost.
+expect pass nobox "game1 Server is full. | Connection lost."
+expect fail nobox game1 Server is full.
+expect fail nobox
+expect fail nobox nosuchdump Connection lost.
+case_name="a lost connection before the dump"
+printf 'box\tConnection lost.\ndump\t10\tgame1\n' >"$work/logs/a.log"
+expect fail nobox game1 Connection lost.
+
+# Conversions: each machine opens a temporary per model it converts.
+convert() {  # convert MACHINE MODEL...: one conversion each, at the start of the battle
+    printf 'frame\t5\tEnterGame\n' >"$work/logs/$1.log"
+    local m="$1" n=0
+    shift
+    for model in "$@"; do
+        n=$((n + 1))
+        printf 'open\trb\t%s.geo\tfailed\nopen\twb\t.\\models\\units\\%s.geo.4242-%d.tmp\tloose\n' "$model" "$model" "$n" >>"$work/logs/$m.log"
+    done
+    printf 'frame\t6\tGameFrame\n' >>"$work/logs/$m.log"
+}
+case_name="both machines converted their models at the start of the battle, once each"
+convert a ct1 cowshop
+convert b ct1 4a
+expect pass fresh
+case_name="b converted ct1 twice (a second conversion during the first)"
+convert b ct1 4a CT1
+expect fail fresh
+case_name="b converted nothing at the start (its copy held the converted models)"
+printf 'frame\t5\tEnterGame\nopen\trb\tct1.geo\tloose\nframe\t6\tGameFrame\n' >"$work/logs/b.log"
+expect fail fresh
+
+# Score pages: the last figures of each column.
+score_logs() {  # score_logs A_COLUMN_1 B_COLUMN_1_FIRST B_COLUMN_1_LAST
+    printf 'score\t0\tunits_lost=0\tforts_lost=0\nscore\t1\tunits_lost=%s\tforts_lost=1\n' "$1" >"$work/logs/a.log"
+    printf 'score\t0\tunits_lost=0\tforts_lost=0\nscore\t1\tunits_lost=%s\tforts_lost=1\n' "$2" >"$work/logs/b.log"
+    [[ -z "${3:-}" ]] || printf 'score\t1\tunits_lost=%s\tforts_lost=1\n' "$3" >>"$work/logs/b.log"
+}
+case_name="b's page showed player 1 with 1 unit lost, then the 6 a shows"
+score_logs 6 1 6
+expect pass scores
+expect pass scores a,b
+case_name="b's page kept player 1 with 1 unit lost"
+score_logs 6 6 1
+expect fail scores
+expect pass scores a
+case_name="b showed no score page"
+score_logs 6 6
+printf 'dump\t10\tgame1\n' >"$work/logs/b.log"
+expect fail scores
+case_name="b's page has no column 0"
+score_logs 6 6
+printf 'score\t1\tunits_lost=6\tforts_lost=1\n' >"$work/logs/b.log"
+expect fail scores
+
 # A variant run: the base's scripts and checks with the variant's added; a
 # machine's own "env" line reaches that machine alone (here it points a's
 # stand-in at other logs), and a message box counts as shown.

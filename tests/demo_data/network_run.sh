@@ -128,6 +128,25 @@
 #                          messages again between its dumps DUMP1 and
 #                          DUMP2 (its "session" lines' resends); the
 #                          count is reported
+#   nobox [DUMP TEXT [| TEXT ...]]   no machine (a killed one up to its
+#                          end) showed a box: a message box of the game or
+#                          of the host, an error report's among them. With
+#                          a dump, none before the machine wrote it and,
+#                          after it, only boxes holding one of the TEXTs
+#                          (what the run's end brings, "Connection lost."
+#                          to a machine whose host ended)
+#   fresh                  every machine converted models from their source
+#                          at the start of its battle (between entering the
+#                          game and its first game frame: its copy of the
+#                          set held no converted model, and the load pump
+#                          served the network during the conversions), and
+#                          none twice (a temporary opened for a model the
+#                          machine had converted already or was converting)
+#   scores [M1,M2]         every machine not killed (or each machine named)
+#                          showed a score page, and the last figures of each
+#                          column (its last "score" line) are the same on
+#                          all of them: every machine shows the same score
+#                          once the game is over
 #   resendrate M[>TO] DUMP1 DUMP2 MAX   machine M's session sent at most
 #                          MAX messages again a second of its own clock
 #                          between its dumps DUMP1 and DUMP2 (its "traffic"
@@ -266,6 +285,11 @@ for script in "$scripts"/*.run; do
     dir="$work/$m"
     mkdir -p "$dir/home"
     cp -R "$set_dir" "$dir/data"
+    # No model cache: the program writes a model's converted form (".geo")
+    # beside it at its first load; a set a program ran in would hold them.
+    # Each machine converts its models itself, at the start of its battle,
+    # as on a player's first game (the "fresh" check).
+    find "$dir/data" -type f \( -iname '*.geo' -o -iname '*.geo.*tmp' \) -delete
     apply_run_settings "$dir/data" "$script"
     grep -E '^[0-9]+ ' "$script" | sed "s|@SHARED@|$shared|g; s|@PICTURES@|$dir|g" >"$dir/input"
     kill_file[$m]="$(awk '$1 == "kill" && $2 != "none" { print $2 }' "$script")"
@@ -559,6 +583,87 @@ awk_logs='
     }
     FNR == 1 { file++ }
 '
+# The checks of the boxes shown (nobox), of the models converted at the
+# start of battle (fresh) and of the score pages (scores), over the run
+# logs (after awk_logs).
+awk_start_and_score='
+    BEGIN {
+        if (check == "nobox" && args != "") {
+            split(args, a, " "); dump = a[1]
+            allowed = split(substr(args, length(dump) + 2), allow, / *[|] */)
+        }
+        if (check == "scores" && args != "") { split(args, on, ","); for (i in on) only[on[i]] = 1; restricted = 1 }
+    }
+    { m = machine[file] }
+    check == "nobox" && $1 == "dump" && $3 == dump { dumped[m] = 1 }
+    check == "nobox" && $1 == "box" {
+        text = substr($0, 5)
+        if (dump == "") { print m " showed the box \"" text "\""; bad = 1; next }
+        if (!dumped[m]) { print m " showed the box \"" text "\" before the dump " dump; bad = 1; next }
+        ok = 0
+        for (k = 1; k <= allowed; k++) if (allow[k] != "" && index(text, allow[k])) ok = 1
+        if (!ok) { print m " showed the box \"" text "\" after the dump " dump; bad = 1; next }
+        late[m]++
+    }
+    check == "fresh" && $1 == "frame" {
+        if ($3 == "EnterGame") starting[m] = 1
+        else if ($3 == "GameFrame") starting[m] = 0
+    }
+    # A conversion opens its temporary: "<model>.geo.<pid>-<n>.tmp".
+    check == "fresh" && $1 == "open" && $2 == "wb" && $3 ~ /[.][Gg][Ee][Oo][.][0-9]+-[0-9]+[.]tmp$/ {
+        model = tolower($3); sub(/[.][0-9]+-[0-9]+[.]tmp$/, "", model)
+        converted[m]++
+        if (starting[m]) atstart[m]++
+        if (++times[m, model] == 2) { print m " converted " model " twice"; bad = 1 }
+    }
+    check == "scores" && $1 == "score" {
+        line = ""
+        for (i = 3; i <= NF; i++) line = line " " $i
+        last[m, $2] = line; columns[m, $2] = 1; scored[m] = 1
+    }
+    END {
+        count = 0
+        for (i = 1; i <= ARGC - 1; i++) if (machine[i] != "") list[++count] = machine[i]
+        if (check == "nobox") {
+            for (i = 1; i <= count; i++) {
+                m = list[i]
+                if (dump != "" && !dumped[m] && !index(" " killed, " " m " ")) { print m " never wrote the dump " dump; bad = 1 }
+                if (dump != "" && late[m]) printf "network run %s: nobox: %s showed %d box(es) after %s, each allowed\n", run, m, late[m], dump
+            }
+            exit bad
+        }
+        if (check == "fresh") {
+            for (i = 1; i <= count; i++) {
+                m = list[i]
+                printf "network run %s: fresh: %s converted %d models, %d of them at the start of its battle\n", run, m, converted[m], atstart[m]
+                if (!atstart[m]) { print m " converted no model at the start of its battle"; bad = 1 }
+            }
+            exit bad
+        }
+        if (check == "scores") {
+            first = ""
+            for (k in columns) { split(k, mk, SUBSEP); shown[mk[2]] = 1 }
+            for (i = 1; i <= count; i++) {
+                m = list[i]
+                if (restricted ? !only[m] : index(" " killed, " " m " ")) continue
+                if (!scored[m]) { print m " showed no score page"; bad = 1; continue }
+                if (first == "") { first = m; continue }
+                for (c in shown) {
+                    if (!((m, c) in last) && !((first, c) in last)) continue
+                    if (!((m, c) in last)) { print m " shows no column " c " (" first " does)"; bad = 1 }
+                    else if (!((first, c) in last)) { print first " shows no column " c " (" m " does)"; bad = 1 }
+                    else if (last[m, c] != last[first, c]) {
+                        print m " and " first " show column " c " differently:" last[m, c] " /" last[first, c]; bad = 1
+                    }
+                }
+            }
+            if (first == "") { print "no machine showed a score page"; exit 1 }
+            for (c in shown)
+                if ((first, c) in last) printf "network run %s: scores: column %s as %s shows it:%s\n", run, c, first, last[first, c]
+            exit bad
+        }
+    }
+'
 while read -r check args; do
     case "$check" in
         '' | '#'*) continue ;;
@@ -846,6 +951,12 @@ while read -r check args; do
         else
             echo "network run $name: resends $args: $m sent $count messages again between $dump1 and $dump2: holds"
         fi
+        continue
+    fi
+    if [[ "$check" == nobox || "$check" == fresh || "$check" == scores ]]; then
+        result=$(awk -v check="$check" -v args="$args" -v killed="$(killed_machines)" -v run="$name" \
+            "$awk_logs$awk_start_and_score" "${logs[@]}")
+        verdict "$check" "$args" $? "$result" sort
         continue
     fi
     result=$(awk -v check="$check" -v args="$args" -v killed="$(killed_machines)" -v run="$name" "$awk_logs"'

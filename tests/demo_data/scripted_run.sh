@@ -53,7 +53,7 @@ fi
 # (extended patterns of the file name as opened).
 allowed_misses=(
     'Current.str'                 # the player's settings: written by the first accept of the options
-    '*.geo' '*.geo.tmp'           # converted models: a cache, made from the .unt at the first load
+    '*.geo' '*.geo.*.tmp'         # converted models: a cache, made from the .unt at the first load
     '*.H0' '*.H0.tmp'             # collision shapes of world models: a cache, built at the first load
     '*.sxm' '*.sxm.tmp'           # world shape caches: built at the first load
     '*.sec' '*.sec.tmp'           # sector maps: a cache, built at the first load

@@ -35,6 +35,11 @@ struct ScoreDisplay {
     int32_t frameCounter = 0;
     int32_t drawCounter = 0;
     ScoreCountUp countUp;
+    // The records as last figured and shown: statistics that arrive while
+    // the page shows (a network game goes on on the other machines) are
+    // found by comparing with them.
+    uint8_t shownRecords[kScorePlayerCount][kScoreRecordSize] = {};
+    bool won = false;  // the local player's outcome as shown
     int backgroundFrame = 0;
     ArtBlock art;
     SurfaceHolder background;

@@ -79,9 +79,13 @@ int CountUpFrame(const ScoreScreen& score, ScoreCountUp& up) {
     const int local = score.localPlayer < kScorePlayerCount ? score.localPlayer : 0;
     if (RecordField(score.records[local], kFieldScore) == 0) up.counter = kCountUpSteps;
     if (up.counter < kCountUpSteps) return kScoreSoundStep;
+    ShowRealValues(score, up);
+    return kScoreSoundDone;
+}
+
+void ShowRealValues(const ScoreScreen& score, ScoreCountUp& up) {
     for (int p = 0; p < kScorePlayerCount; ++p)
         for (int i = 0; i < kScoreFieldCount; ++i) up.display[p][i] = RecordField(score.records[p], i);
-    return kScoreSoundDone;
 }
 
 ScoreLayout LayOutScore(int32_t w, int32_t labelWidth, int columns, int32_t outcomeWidth, int32_t lineHeight) {

@@ -48,6 +48,8 @@ void StartCountUp(const ScoreScreen& score, ScoreCountUp& up);
 // One frame of the count-up: the sound key to play (6 while counting, 7
 // on the last step) or -1 when done already.
 int CountUpFrame(const ScoreScreen& score, ScoreCountUp& up);
+// The display copy takes the records' values (the count-up's end).
+void ShowRealValues(const ScoreScreen& score, ScoreCountUp& up);
 
 struct ScoreLayout {
     int32_t columnWidth = 0;

@@ -1,6 +1,7 @@
 // The score screen's frame: opening (state 0), the display (1, 2), the
 // player's click (3) and the ending (4).
 #include <algorithm>
+#include <cstring>
 
 #include "frontend/front_end_state.h"
 #include "frontend/score/score_display.h"
@@ -80,6 +81,39 @@ void LogShownFigures(const ScoreScreen& score, const ScoreDisplay& d, int goals)
     }
 }
 
+void KeepShownRecords(const ScoreScreen& score, ScoreDisplay& d) {
+    std::memcpy(d.shownRecords, score.records, sizeof d.shownRecords);
+}
+
+// The records changed since they were figured: in a network game the
+// other machines' games go on while this page shows, and what they book
+// (a fortress falling there) arrives through the pump. The page then shows
+// and logs the new figures, so that once the game is over every machine's
+// page agrees: the accuracy and score are figured again, numbers already
+// counted up take their new values at once (while counting they count on
+// to them), and the whole page is drawn again (a goal's mark, a team's
+// name or the outcome may have changed; a changed outcome takes the
+// background of its kind).
+void FollowChangedRecords(ScoreScreen& score, ScoreDisplay& d, const ScoreScreenServices& s) {
+    if (std::memcmp(d.shownRecords, score.records, sizeof d.shownRecords) == 0) return;
+    const int goals = std::clamp(s.goalCount(), 0, 3);
+    ComputeScoreFields(score, goals);
+    KeepShownRecords(score, d);
+    if (d.countUp.counter >= kCountUpSteps) ShowRealValues(score, d.countUp);
+    const bool won = LocalPlayerWon(score);
+    if (won != d.won) {
+        d.won = won;
+        d.backgroundFrame = (won ? 0 : 2) + (d.backgroundFrame & 1);
+        d.background.Reset();
+        d.art.Release();
+        OpenBackground(d);
+        if (TheFontManager) LayOut(d, *TheFontManager, s, won);
+        DarkenTable(d);
+    }
+    d.frameCounter = d.drawCounter = 0;
+    LogShownFigures(score, d, goals);
+}
+
 void Open(ScoreScreen& score, const ScoreScreenServices& s) {
     // A network game whose host has left has no score to show.
     if (NetworkGameFlag && s.hostGone()) {
@@ -92,9 +126,11 @@ void Open(ScoreScreen& score, const ScoreScreenServices& s) {
     // The team names read the column count: one column names the player.
     score.rowCount = uint8_t(d->columnCount);
     const bool won = LocalPlayerWon(score);
+    d->won = won;
     d->backgroundFrame = (won ? 0 : 2) + (GameRand() & 1);
     const int goals = std::clamp(s.goalCount(), 0, 3);
     ComputeScoreFields(score, goals);
+    KeepShownRecords(score, *d);
     StartCountUp(score, d->countUp);
     OpenBackground(*d);
     if (TheFontManager) LayOut(*d, *TheFontManager, s, won);
@@ -116,6 +152,7 @@ void Open(ScoreScreen& score, const ScoreScreenServices& s) {
 
 void Show(ScoreScreen& score, ScoreDisplay& d, const ScoreScreenServices& s) {
     if (NetworkGameFlag) s.pumpNetwork();
+    FollowChangedRecords(score, d, s);
     Surface* target = GuiBackSurface;
     const int32_t pages = std::max<int32_t>(FlipPageCount, 1);
     if (TheFontManager && target) {

@@ -12,6 +12,7 @@
 #include "host/system/sdl_message_box.h"
 #include "host/system/terminate_signal.h"
 #include "platform/base/link_registry.h"
+#include "platform/base/run_log.h"
 
 namespace velmora {
 namespace {
@@ -21,6 +22,15 @@ std::string WithoutLineEnd(const char* text) {
     std::string s = text ? text : "";
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     return s;
+}
+
+// The box's text as one line of the run log: its line breaks and tabs
+// become spaces, its closing line end goes.
+std::string RunLogLine(const char* text) {
+    std::string line = WithoutLineEnd(text);
+    for (char& c : line)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return line;
 }
 
 // The answerer of boxes shown without a display; a global because any code
@@ -166,6 +176,9 @@ int HostMessageBox(const char* text, const char* caption, uint32_t flags) {
     // showing, as if cancelled: the request stays pending, so the caller
     // carries on and the next look at the message queue ends the program.
     if (HostTerminateRequested()) return EscapeButtonAnswer(flags);
+    // Written before the box shows: a player may sit at it for good, and a
+    // scripted run is to find every box, the game's own and these alike.
+    if (RunLogEnabled()) RunLog("box\t%s", RunLogLine(text).c_str());
     const int answer = Ask(text, caption, flags);
     return HostTerminateRequested() ? EscapeButtonAnswer(flags) : answer;
 }

@@ -65,7 +65,8 @@ using MessageBoxAnswerer = std::function<int(const char* text, const char* capti
 void SetHeadlessMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
 // Shows the box and returns the button pressed. A null caption shows
-// "Error", as the system did for a missing caption.
+// "Error", as the system did for a missing caption. With the run log on,
+// the box's text is logged first ("box", as the game's own boxes).
 int HostMessageBox(const char* text, const char* caption, uint32_t flags);
 
 }  // namespace velmora

@@ -11,9 +11,13 @@
 //   open <mode> <name> <archive|loose|failed>
 //   miss <label|string|sound|font|glyph> <where> <what>
 //   frame <function>        screen <id>        seed <n>
-//   score <player> <name>=<figure>...   (each column the score screen shows)
+//   score <player> <name>=<figure>...   (each column the score screen shows,
+//                           as it opens and again whenever figures that
+//                           arrive while it shows change them)
 //   shown <text>            a line put in the game's message display
-//   box <text>              a box of the front end or the game opened
+//   box <text>              a box of the front end or the game opened, or
+//                           a message box of the host (an error report's
+//                           box among them), its line breaks as spaces
 //   script <frame> gave up <why>        an input script's await that timed out
 //   dump ... fort ... line ... slot ... stat ... player ...  (app/run_state_dump.h)
 //   traffic <host|client> row=<r> t=<s> span=<s> bytes=... kindN=... to-rN=...

@@ -1,7 +1,13 @@
 #include "render/model/model_converter.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/debug/report_error.h"
@@ -21,18 +27,69 @@ bool IsSafeMaterialFileName(const char* name) {
     return true;
 }
 
-std::string ConversionTempPath(const std::string& path) { return path + ".tmp"; }
+namespace {
+
+// The converted files being written by this program, by name in lower case
+// (the data folder's names are matched without regard to case). A model
+// can be asked for again while it is being converted: reading its source
+// lets the network be served, whose messages may make objects that use the
+// same model. That second read writes nothing.
+struct ConversionsUnderWay {
+    std::mutex lock;
+    std::set<std::string> names;
+};
+
+ConversionsUnderWay& UnderWay() {
+    // Never destroyed: a conversion abandoned by a destructor at the
+    // program's exit may still look it up.
+    static auto* underWay = new ConversionsUnderWay;
+    return *underWay;
+}
+
+std::string ConversionKey(const std::string& path) {
+    std::string key(path);
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+bool ClaimConversion(const std::string& path) {
+    ConversionsUnderWay& u = UnderWay();
+    std::lock_guard<std::mutex> guard(u.lock);
+    return u.names.insert(ConversionKey(path)).second;
+}
+
+void ReleaseConversion(const std::string& path) {
+    ConversionsUnderWay& u = UnderWay();
+    std::lock_guard<std::mutex> guard(u.lock);
+    u.names.erase(ConversionKey(path));
+}
+
+}  // namespace
+
+std::string ConversionTempPath(const std::string& path) {
+    // Numbered per program and per conversion: two programs sharing a data
+    // folder, or two conversions in one, never write into one file, and a
+    // rename puts only a file its own writer finished in place.
+    static std::atomic<unsigned> counter{0};
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", long(getpid()), counter.fetch_add(1) + 1);
+    return path + suffix;
+}
 
 ModelConverter::~ModelConverter() { Abandon(); }
 
 bool ModelConverter::Open(FileSystem* fileSystem, const std::string& geoPath, const std::string& sourcePath) {
-    if (!fileSystem) return false;
+    if (!fileSystem || geo_) return false;
+    // The model is converted already by a read further up: this read
+    // only reads.
+    if (!ClaimConversion(geoPath)) return false;
     fileSystem_ = fileSystem;
     geoPath_ = geoPath;
     tempPath_ = ConversionTempPath(geoPath);
     sourcePath_ = sourcePath;
     fileSystem->MakeFolderOf(tempPath_.c_str());
     geo_ = fileSystem->OpenFile(tempPath_.c_str(), "wb", __FILE__, __LINE__);
+    if (!geo_) ReleaseConversion(geoPath_);
     return geo_ != nullptr;
 }
 
@@ -112,7 +169,9 @@ bool ModelConverter::CopyMaterial(GameFile* source, long start, long end, const 
 bool ModelConverter::Finish() {
     if (!geo_) return true;
     fileSystem_->CloseFile(&geo_);
-    if (!fileSystem_->RenameLooseFile(tempPath_.c_str(), geoPath_.c_str())) {
+    const bool renamed = fileSystem_->RenameLooseFile(tempPath_.c_str(), geoPath_.c_str());
+    ReleaseConversion(geoPath_);
+    if (!renamed) {
         ReportError("Error writing model %s", geoPath_.c_str());
         fileSystem_->RemoveLooseFile(tempPath_.c_str());
         return false;
@@ -124,6 +183,7 @@ void ModelConverter::Abandon() {
     if (!geo_) return;
     fileSystem_->CloseFile(&geo_);
     fileSystem_->RemoveLooseFile(tempPath_.c_str());
+    ReleaseConversion(geoPath_);
 }
 
 }  // namespace velmora

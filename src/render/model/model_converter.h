@@ -4,7 +4,11 @@
 //
 // Files are written under temporary names and take their real names only
 // once complete, so a conversion that fails half-way never leaves a ".geo"
-// or ".mat" that later loads would prefer over the source.
+// or ".mat" that later loads would prefer over the source. Each conversion
+// has a temporary name of its own, and a model is converted by one read
+// at a time in a program: a read of the same model that starts while its
+// conversion is under way (a load reached from within another's file
+// reads) converts nothing.
 #pragma once
 
 #include <string>
@@ -25,7 +29,8 @@ public:
     ModelConverter(const ModelConverter&) = delete;
     ModelConverter& operator=(const ModelConverter&) = delete;
 
-    // Opens the temporary ".geo"; false (and not converting) when it cannot.
+    // Opens the temporary ".geo"; false (and not converting) when it cannot
+    // or when the same ".geo" is being converted already.
     bool Open(FileSystem* fileSystem, const std::string& geoPath, const std::string& sourcePath);
     bool Active() const { return geo_ != nullptr; }
 
@@ -55,7 +60,8 @@ private:
     std::string sourcePath_;
 };
 
-// The temporary name a converted file is written under.
+// A temporary name for a converted file, new at each call: the name, the
+// program's process id and a count ("x.geo.123-4.tmp").
 std::string ConversionTempPath(const std::string& path);
 
 }  // namespace velmora

@@ -93,6 +93,15 @@ void HandOverGroundMaterials() {
     SetGroundColour(GroundColour);
 }
 
+// A model of the table with the same base name, in any letter case.
+Model* SameNamedModel(Model** table, int32_t tableSize, const std::string& baseName) {
+    for (int32_t i = 0; i < tableSize; ++i) {
+        Model* other = table[i];
+        if (other && other->name && strcasecmp(other->name, baseName.c_str()) == 0) return other;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void ForgetFailedModelLoads() { FailedModelFiles().clear(); }
@@ -126,12 +135,9 @@ Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int
     if (table[slotIndex]) return table[slotIndex];
     TraceCall("LoadUnitModel", table + slotIndex);
     const SplitPathParts parts = SplitPath(fileName);
-    for (int32_t i = 0; i < tableSize; ++i) {
-        Model* other = table[i];
-        if (other && other->name && strcasecmp(other->name, parts.fileName.c_str()) == 0) {
-            table[slotIndex] = other;
-            return other;
-        }
+    if (Model* shared = SameNamedModel(table, tableSize, parts.fileName)) {
+        table[slotIndex] = shared;
+        return shared;
     }
     const std::string failureKey = FailureKey(fileName);
     if (FailedModelFiles().count(failureKey)) return nullptr;
@@ -140,8 +146,21 @@ Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int
     EnsureDefaultMaterial();
     Model* model = ReadModelFile(fileName, ModelKind(kind), options);
     if (!model) {
+        // A load of the same model made while this one read its file may
+        // have succeeded: its model stands.
+        if (table[slotIndex]) return table[slotIndex];
         FailedModelFiles().insert(failureKey);
         return nullptr;
+    }
+    // The reads may have served the network, whose objects loaded the same
+    // model meanwhile (into this slot or another): the objects made then
+    // hold that model, so it is kept and this second copy goes.
+    Model* earlier = table[slotIndex] ? table[slotIndex] : SameNamedModel(table, tableSize, parts.fileName);
+    if (earlier) {
+        GlobalModelList.Remove(model);
+        DestroyModel(model);
+        table[slotIndex] = earlier;
+        return earlier;
     }
     model->lodRow = int16_t(lodRow);
     table[slotIndex] = model;

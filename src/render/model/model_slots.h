@@ -50,7 +50,10 @@ void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex
 // nothing is stored. The slot's model, or null after an error (reported;
 // none when the file simply ends before its model). A file whose load
 // failed is not read again (nor reported again) until the model tables are
-// freed.
+// freed. The file's reads may serve the network (the load pump), whose
+// messages can ask for the same model again before this load ends: that
+// inner load reads the file without converting it, and the model it stores
+// stands (this load's copy is freed and the stored one returned).
 Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize, int32_t lodRow,
                      uint32_t kind, int32_t subkind);
 // Lets every model file whose load failed be tried again (files placed in

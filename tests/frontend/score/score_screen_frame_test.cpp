@@ -22,6 +22,7 @@
 #include "frontend/setup/setup_screen.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "network/net_game_test_support.h"
+#include "network/stat_messages.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_fill.h"
 #include "platform/base/game_random.h"
@@ -145,6 +146,25 @@ protected:
         Score->records[2][kRecordCheated] = 1;
         std::strcpy(reinterpret_cast<char*>(Score->teamRecords[0] + kScoreTeamTextOffset), "Falcons");
         std::strcpy(reinterpret_cast<char*>(Score->teamRecords[1] + kScoreTeamTextOffset), "Wolves");
+    }
+
+    // A host and a client met on the in-process network, the client's game
+    // the program's network game, which the screen reads and pumps as the
+    // program's does; the four players of FourPlayers in a network game.
+    // False when the two did not meet.
+    bool MeetAsClient(velmora::testing::NetGames& net, NetGame** host, NetGame** client) {
+        TheScoreScreenServices.hostGone = DefaultScoreScreenServices().hostGone;
+        TheScoreScreenServices.pumpNetwork = DefaultScoreScreenServices().pumpNetwork;
+        *host = net.Add(true, "Ann");
+        *client = net.Add(false, "Bob");
+        if (!*host || !*client) return false;
+        PlayerTable& players = (*client)->session->Players();
+        if (!net.PumpUntil([&] { return players.IdOfRow(0) != 0 && players.IdOfRow(1) != 0; })) return false;
+        TheNetGame = *client;
+        FourPlayers();
+        GameKind = 3;
+        NetworkGameFlag = 1;
+        return true;
     }
 
     // Frames until the count-up ends (or a limit).
@@ -477,18 +497,11 @@ TEST_F(ScoreScreenFrameTest, ANetworkGameWhoseHostLeftGoesToTheMainMenu) {
 // merely exists), and the screen pumps the session while it shows, so the
 // host's leaving reaches the table with nothing else pumping.
 TEST_F(ScoreScreenFrameTest, TheProgramsNetworkReadingsGoByRowZeroOfTheSessionThatTheScreenPumps) {
-    TheScoreScreenServices.hostGone = DefaultScoreScreenServices().hostGone;
-    TheScoreScreenServices.pumpNetwork = DefaultScoreScreenServices().pumpNetwork;
     velmora::testing::NetGames net;
-    NetGame* host = net.Add(true, "Ann");
-    NetGame* client = net.Add(false, "Bob");
-    ASSERT_TRUE(host && client);
+    NetGame* host = nullptr;
+    NetGame* client = nullptr;
+    ASSERT_TRUE(MeetAsClient(net, &host, &client));
     PlayerTable& players = client->session->Players();
-    ASSERT_TRUE(net.PumpUntil([&] { return players.IdOfRow(0) != 0 && players.IdOfRow(1) != 0; }));
-    TheNetGame = client;
-    FourPlayers();
-    GameKind = 3;
-    NetworkGameFlag = 1;
     Score->Frame();
     ASSERT_NE(TheScoreDisplay, nullptr);  // the host is there: the scores show
 
@@ -515,6 +528,81 @@ TEST_F(ScoreScreenFrameTest, TheProgramsNetworkReadingsGoByRowZeroOfTheSessionTh
     EXPECT_EQ(TheScoreDisplay, nullptr);
     EXPECT_EQ(g_calls.screens, std::vector<int32_t>{0});
     TheNetGame = nullptr;
+}
+
+// A network game goes on on the other machines while this one's page
+// shows: a fortress that falls there is booked by its owner, whose
+// statistics messages come through the pump the page runs. They reach the
+// figures drawn, the score and the run log's lines: once they are in, the
+// page is the one a page opened on the final figures shows, and its last
+// lines are that page's.
+TEST_F(ScoreScreenFrameTest, StatisticsArrivingWhileANetworkPageShowsReachItsFiguresAndItsLog) {
+    velmora::testing::NetGames net;
+    NetGame* host = nullptr;
+    NetGame* client = nullptr;
+    ASSERT_TRUE(MeetAsClient(net, &host, &client));
+    const std::string log = dir_.File("run.log");
+    SetRunLogPath(log);
+    Score->localPlayer = 1;  // this machine's player lost
+    GameSrand(5);
+    Score->Frame();  // opening
+    ASSERT_NE(TheScoreDisplay, nullptr);
+    RunUntilCounted();
+    for (int i = 0; i < 3; ++i) Score->Frame();
+    const size_t openingLines = ScoreLines(log).size();
+    ASSERT_EQ(openingLines, 4u);
+
+    // On the host's machine player 3's fortress falls to player 0 with its
+    // six units, and player 3's goal is lost with it.
+    const int32_t unitsLost = RecordField(Score->records[3], kFieldUnitsLost) + 6;
+    ASSERT_EQ(SendStatAdd(host, 3, kFieldUnitsLost, 6), 1);
+    ASSERT_EQ(SendStatAdd(host, 3, kFieldFortsLost, 1), 1);
+    ASSERT_EQ(SendStatAdd(host, 0, kFieldUnitsKilled, 6), 1);
+    ASSERT_EQ(SendStatAdd(host, 0, kFieldFortsKilled, 1), 1);
+    ASSERT_EQ(SendStatSet(host, 2, kFieldGoal1, 0), 1);
+    for (int i = 0; i < 300 && RecordField(Score->records[2], kFieldGoal1) != 0; ++i) {
+        NetPump(host->session);
+        net.network->Settle();
+        Score->Frame();
+        net.network->Settle();
+        net.clock.Advance(10);
+    }
+    ASSERT_EQ(RecordField(Score->records[3], kFieldUnitsLost), unitsLost);
+    ASSERT_EQ(RecordField(Score->records[2], kFieldGoal1), 0);
+    for (int i = 0; i < 3; ++i) Score->Frame();
+    ASSERT_NE(TheScoreDisplay, nullptr);
+    const ScoreDisplay& d = *TheScoreDisplay;
+    for (int p = 0; p < 4; ++p) {
+        const uint8_t* r = Score->records[p];
+        EXPECT_EQ(RecordField(r, kFieldScore), ScoreOf(r, g_calls.goals)) << p;
+        for (int f : {int(kFieldUnitsLost), int(kFieldFortsLost), int(kFieldUnitsKilled), int(kFieldFortsKilled),
+                      int(kFieldScore)})
+            EXPECT_EQ(d.countUp.display[p][f], RecordField(r, f)) << p << " " << f;
+    }
+    const std::vector<uint16_t> followed = SurfacePixels16(GuiBackSurface);
+    SaveSurfacePicture(GuiBackSurface, "score_network_followed");
+    const std::vector<std::string> lines = ScoreLines(log);
+    ASSERT_GE(lines.size(), openingLines + 4);
+    const std::vector<std::string> lastLines(lines.end() - 4, lines.end());
+
+    // A page opened on the final figures.
+    ScoreScreen final = *Score;
+    TheScoreDisplay.reset();
+    DeleteScoreScreen();
+    TheNetGame = nullptr;
+    NetworkGameFlag = 0;
+    SurfaceFill(GuiBackSurface, nullptr, 0);
+    Score = new ScoreScreen(final);
+    GameSrand(5);
+    Score->Frame();
+    RunUntilCounted();
+    for (int i = 0; i < 3; ++i) Score->Frame();
+    const std::vector<std::string> fresh = ScoreLines(log);
+    ASSERT_EQ(fresh.size(), lines.size() + 4);
+    EXPECT_EQ(lastLines, std::vector<std::string>(fresh.end() - 4, fresh.end()));
+    EXPECT_NE(lastLines[3], lines[3]) << "the fallen fortress's column changed";
+    EXPECT_TRUE(SurfacePixels16(GuiBackSurface) == followed) << "the followed page differs from a fresh one";
+    SetRunLogPath("");
 }
 
 // The program's own reader of the player's answer: a right click ends the

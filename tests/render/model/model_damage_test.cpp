@@ -15,7 +15,7 @@ public:
         EXPECT_EQ(Load("damaged"), nullptr);
         EXPECT_EQ(GlobalModelList.count, 0u);
         EXPECT_FALSE(Exists("models/units/damaged.geo"));
-        EXPECT_FALSE(Exists("models/units/damaged.geo.tmp"));
+        EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
         FreeAll();
     }
 };
@@ -173,7 +173,7 @@ TEST_F(ModelDamageTest, AFileCutAtAnyFieldBoundaryFailsCleanly) {
         SCOPED_TRACE("source cut at " + std::to_string(size));
         WriteFile("models/units/cut.unt", cut(unt, size));
         EXPECT_EQ(Load("cut"), nullptr);
-        EXPECT_FALSE(Exists("models/units/cut.geo.tmp"));
+        EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
         std::remove((dir_ / "models/units/cut.geo").c_str());
         std::remove((dir_ / "models/units/cube_skin.mat").c_str());
         FreeAll();

@@ -41,7 +41,7 @@ TEST_F(ModelFileTest, SourceConvertsToGeoAndMatsThatEqualTheWrittenConvertedForm
     EXPECT_EQ(ReadFile("models/units/cube.geo"), Bytes(model, true));
     EXPECT_EQ(ReadFile("models/units/trim.mat"), MatBytes(model.materials[0]));
     EXPECT_EQ(ReadFile("models/units/cube_skin.mat"), MatBytes(model.materials[1]));
-    EXPECT_FALSE(Exists("models/units/cube.geo.tmp"));
+    EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
     EXPECT_TRUE(gReports.empty());
 }
 
@@ -62,7 +62,7 @@ TEST_F(ModelFileTest, AnArchivedSourceGetsItsConvertedCopyInAFolderMadeForIt) {
     ASSERT_NE(Load("cube"), nullptr);
     EXPECT_EQ(ReadFile("models/units/cube.geo"), Bytes(model, true));
     EXPECT_EQ(ReadFile("models/units/cube_skin.mat"), MatBytes(model.materials[1]));
-    EXPECT_FALSE(Exists("models/units/cube.geo.tmp"));
+    EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
     EXPECT_TRUE(gReports.empty());
 }
 
@@ -149,7 +149,7 @@ TEST_F(ModelFileTest, FailureMessages) {
         EXPECT_EQ(Load("ghost"), nullptr);
         ASSERT_EQ(gReports.size(), 1u);
         EXPECT_EQ(gReports[0], c.message);
-        EXPECT_FALSE(Exists("models/units/ghost.geo.tmp"));
+        EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
         EXPECT_EQ(GlobalModelList.count, 0u);
         std::remove((dir_ / "models/units/ghost.geo").c_str());
         std::remove((dir_ / "models/units/ghost.unt").c_str());
@@ -200,7 +200,7 @@ TEST_F(ModelFileTest, AModelWhoseConvertedCopyCannotBeWrittenStaysLoaded) {
     ASSERT_EQ(gReports.size(), 1u);
     EXPECT_NE(gReports[0].find("Error writing model"), std::string::npos) << gReports[0];
     EXPECT_FALSE(Exists("models/units/big.geo"));
-    EXPECT_FALSE(Exists("models/units/big.geo.tmp"));
+    EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
 }
 
 TEST_F(ModelFileTest, AGroupListEndingWithAnotherTokenIsReportedAndReadingGoesOn) {
@@ -224,7 +224,7 @@ TEST_F(ModelFileTest, MaterialNamesThatAreNotPlainFileNamesFailTheConversion) {
         EXPECT_EQ(Load("named"), nullptr);
         EXPECT_EQ(gReports.size(), 1u);
         EXPECT_FALSE(Exists("models/units/named.geo"));
-        EXPECT_FALSE(Exists("models/units/named.geo.tmp"));
+        EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
         FreeAll();
     }
     EXPECT_FALSE(Exists("models/up.mat"));

@@ -1,5 +1,9 @@
 #include "model_fixture.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "host/d3d/execute_buffer.h"
 #include "platform/file/file_system.h"
 #include "render/framework/display_flags.h"
@@ -65,6 +69,18 @@ void ModelTest::CreateDisplay(bool hardware16, int softwareBits) {
               1);
     ASSERT_EQ(info_->driver.hardware, hardware16 ? 1 : 0);
     Use16BitTextures = request.bitsPerPixel == 16 ? 1 : 0;
+}
+
+std::vector<std::string> ModelTest::FilesIn(const std::string& relative, bool onlyTemporaries) const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / relative, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!onlyTemporaries || (name.size() >= 4 && name.compare(name.size() - 4, 4, ".tmp") == 0))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void ModelTest::WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) {

@@ -36,6 +36,10 @@ public:
     void WriteConverted(const std::string& name, const ModelDesc& model);
     std::vector<uint8_t> ReadFile(const std::string& relative) const;
     bool Exists(const std::string& relative) const { return dir_.Exists(relative); }
+    // The names of the files in the folder (under the temporary folder),
+    // sorted; with onlyTemporaries those ending in ".tmp" alone (what
+    // conversions write before their files are complete).
+    std::vector<std::string> FilesIn(const std::string& relative, bool onlyTemporaries = false) const;
     // ReadModelFile of "<name>.unt" with the kind's own options.
     Model* Load(const std::string& name, ModelKind kind = kModelKindUF);
     // Empties the model, material and texture lists (as a game end does).

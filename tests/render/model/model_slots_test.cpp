@@ -1,12 +1,20 @@
 // Model tables: loading into a slot, sharing by base name, the converted
 // form on the second load, the ground's materials and the teardown.
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "model_fixture.h"
 #include "host/d3d/host_material.h"
+#include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "render/material/ground_materials.h"
 #include "render/material/material_record.h"
+#include "render/model/model_converter.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
 #include "scene/render_scene.h"
@@ -112,6 +120,106 @@ TEST_F(ModelSlotsTest, AUnitModelLoadsOnFirstUseThroughItsSlot) {
     EXPECT_EQ(gReports[0].rfind("Unable to load unit 4\n", 0), 0u);
     FreeModelTable(UnitModelTable, kUnitModelCount);
     UnitModelBank[3] = ModelSlot{};
+}
+
+// An observer of file reads that does what the network's load pump leads
+// to: at the n-th read of the model's source it asks for the same unit
+// model slot again, as an object made by a message served from within the
+// load would (once; its own reads are not counted).
+class ReentrantUnitModelRequest final : public FileObserver {
+public:
+    ReentrantUnitModelRequest(const char* source, int atRead, int32_t slot)
+        : source_(source), atRead_(atRead), slot_(slot) {
+        AddFileObserver(this);
+    }
+    ~ReentrantUnitModelRequest() override { RemoveFileObserver(this); }
+    void OnFileData(int direction, const char* name, long) override {
+        if (direction != 1 || asked_ || !name) return;
+        const size_t n = std::strlen(name), m = std::strlen(source_);
+        if (n < m || strcasecmp(name + n - m, source_) != 0) return;
+        if (++reads_ < atRead_) return;
+        asked_ = true;
+        inner = GetUnitModelRef(slot_);
+    }
+    bool asked() const { return asked_; }
+    Model* inner = nullptr;
+
+private:
+    const char* source_;
+    int atRead_;
+    int32_t slot_;
+    int reads_ = 0;
+    bool asked_ = false;
+};
+
+// Wherever in the source's reads the request comes, the model is read
+// (twice), converted once, its converted copy whole and nothing else left
+// in the folder; the first model stored stands, in one copy, and nothing
+// is reported.
+TEST_F(ModelSlotsTest, AModelAskedForAgainWhileItConvertsIsConvertedOnceAndSharedWhole) {
+    CreateDisplay(true);
+    const ModelDesc cube = CubeModel();
+    std::vector<uint8_t> geo;
+    ASSERT_TRUE(WriteGeo(cube, &geo));
+    WriteUnt("cube", cube);
+    constexpr int32_t kSlot = 5;
+    SetModelTableEntry(UnitModelBank, "cube.unt", kSlot, UnitModelTable, kUnitModelCount, 2, kModelKindUF, 0);
+    // Reads 1, 2, 3, then every ninth: the tokens, the material's name and
+    // block, the model block (the cube's source takes some 110 reads).
+    int positions = 0;
+    for (int atRead = 1;; atRead += atRead < 3 ? 1 : 9) {
+        SCOPED_TRACE(atRead);
+        gReports.clear();
+        Model* outer = nullptr;
+        bool asked = false;
+        Model* inner = nullptr;
+        {
+            ReentrantUnitModelRequest request("cube.unt", atRead, kSlot);
+            outer = GetUnitModelRef(kSlot);
+            asked = request.asked();
+            inner = request.inner;
+        }
+        ASSERT_NE(outer, nullptr);
+        if (!asked) break;  // the source has fewer reads
+        ++positions;
+        EXPECT_EQ(inner, outer);
+        EXPECT_EQ(UnitModelTable[kSlot], outer);
+        EXPECT_EQ(GlobalModelList.count, 1u);
+        EXPECT_EQ(outer->lodRow, 2);
+        EXPECT_TRUE(gReports.empty()) << gReports[0];
+        EXPECT_EQ(ReadFile("models/units/cube.geo"), geo);
+        EXPECT_EQ(FilesIn("models/units"),
+                  (std::vector<std::string>{"cube.geo", "cube.unt", "cube_skin.mat"}));
+        EXPECT_EQ(GameFileSystem()->OpenFileCount(), 0u);
+        // The next load reads the converted copy as it is.
+        FreeModelTable(UnitModelTable, kUnitModelCount);
+        FreeAll();
+        Model* again = GetUnitModelRef(kSlot);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->recordCounts[0], 1u);
+        EXPECT_TRUE(gReports.empty()) << gReports[0];
+        FreeModelTable(UnitModelTable, kUnitModelCount);
+        FreeAll();
+        std::filesystem::remove(dir_ / "models/units/cube.geo");
+        std::filesystem::remove(dir_ / "models/units/cube_skin.mat");
+    }
+    // The request came at reads all through the source.
+    EXPECT_GT(positions, 10);
+    FreeModelTable(UnitModelTable, kUnitModelCount);
+    UnitModelBank[kSlot] = ModelSlot{};
+}
+
+// Each conversion writes under a name of its own, which names the program
+// too: two programs converting into one data folder never share a file.
+TEST_F(ModelSlotsTest, EachConversionWritesUnderATemporaryNameOfItsOwn) {
+    const std::string first = ConversionTempPath("models/units/cube.geo");
+    const std::string second = ConversionTempPath("models/units/cube.geo");
+    EXPECT_NE(first, second);
+    const std::string pid = "." + std::to_string(getpid()) + "-";
+    for (const std::string& name : {first, second}) {
+        EXPECT_EQ(name.rfind("models/units/cube.geo" + pid, 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+    }
 }
 
 TEST_F(ModelSlotsTest, AFileEndingBeforeItsModelLeavesTheSlotEmptySilently) {
