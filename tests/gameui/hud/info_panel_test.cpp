@@ -16,6 +16,7 @@
 #include "game/app_state.h"
 #include "fort/hex_geometry.h"
 #include "game/camera_requests.h"
+#include "game/mission_table.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/view_input.h"
@@ -407,6 +408,36 @@ TEST_F(InfoPanel, TheTitleFollowsTheSelectionFromOneRowToAnother) {
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts[0], info::FortOf(item)->name);
     }
+}
+
+// A fortress shows the whole tech level it stands at: a career mission's
+// level (the mission table's value, a fraction of a level past the last
+// whole one) counts as the next level, as its design is checked at; a
+// whole level shows as it is.
+TEST_F(InfoPanel, AFortShowsTheWholeTechLevelItStandsAt) {
+    fort_->commandUnit = &command_;
+    MissionTableRow first, ninth;
+    ASSERT_TRUE(GetMissionTableRow(1, &first));
+    ASSERT_TRUE(GetMissionTableRow(9, &ninth));
+    struct Case {
+        float level;
+        const char* shown;
+    } cases[] = {{first.careerValue, "1"}, {ninth.careerValue, "3"}, {1.0f, "1"}, {4.0f, "4"}};
+    for (const Case& c : cases) {
+        fort_->techLevel = c.level;
+        gui_.infoPanelMode = -1;
+        const std::vector<std::string> texts = Frame();
+        ASSERT_EQ(gui_.infoPanelMode, kInfoOwnFort);
+        EXPECT_EQ(ValueOf(texts, "TECH LEVEL-"), c.shown) << "level " << c.level;
+        // The same for another fortress's row.
+        FortItem item(fort_, nullptr, nullptr);
+        item.multiSelect = 0;
+        TreeSelection.selectedFort = &item;
+        const std::vector<std::string> row = Frame();
+        EXPECT_EQ(ValueOf(row, "TECH LEVEL-"), c.shown) << "level " << c.level << ", its row";
+        TreeSelection.selectedFort = nullptr;
+    }
+    fort_->techLevel = 1.0f;
 }
 
 // The player's fort reads "UNITS -" when its row is selected and "UNITS-"
