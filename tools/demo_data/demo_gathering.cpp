@@ -51,7 +51,7 @@ void SetDrill(test::GameDataWriter& data) {
     // designs keep it by its own short name.
     data.SetUnitU32(r, g::kUnitName2, data.AddString(kDemoDrillShortName));
     SetPair(data, r, g::kUnitEnergyCapacity, kDemoDrillEnergyCapacity);
-    SetPair(data, r, g::kUnitChargeRate, 10.0f);
+    SetPair(data, r, g::kUnitChargeRate, kDemoDrillChargeRate);
     data.SetUnitU8(r, g::kUnitBuildHook, kDrillStartActionsHook);
     data.SetUnitU8(r, g::kUnitFamilyB, kGroundDrillAction);
     const float params[4] = {kDrillArmRate, kDrillToolRate, kDrillBitSpin, kDrillHeadSpin};
