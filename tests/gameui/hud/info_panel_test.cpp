@@ -34,6 +34,8 @@
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/fort_unit.h"
+#include "unit/unit_groups.h"
+#include "unit/unit_update.h"
 #include "unit/ptr_array.h"
 
 namespace velmora {
@@ -438,6 +440,62 @@ TEST_F(InfoPanel, AFortShowsTheWholeTechLevelItStandsAt) {
         TreeSelection.selectedFort = nullptr;
     }
     fort_->techLevel = 1.0f;
+}
+
+// One unit selected, the rows under its hit points say what its row's
+// second gauge shows: a generator's group's supply and demand (ten times
+// a tick's, as the gauge counts them), a charged unit's energy against its
+// capacity.
+TEST_F(InfoPanel, AUnitsSecondGaugeRowsSayWhatItsGaugeShows) {
+    constexpr uint32_t kEnergyGauge = 0x2, kSupplyGauge = 0x8;
+    UnitType generator = *UnitTypeAt(test::kTestUnitSmall);
+    generator.weaponFlags = kSupplyGauge;
+    generator.generation[0] = generator.generation[1] = 30.0f;
+    UnitType battery = *UnitTypeAt(test::kTestUnitSmall);
+    battery.weaponFlags = kEnergyGauge;
+    battery.energyCapacity[0] = battery.energyCapacity[1] = 60.0f;
+    struct Case {
+        const UnitType* type;
+        const char* labels[2];
+        const char* values[2];
+    } cases[] = {{&generator, {"SUPPLY-", "DEMAND-"}, {"300", "0"}}, {&battery, {"CAPACITY-", nullptr}, {"45/60", nullptr}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels[0]);
+        other_.type = c.type;
+        other_.fort = other_.owner = fort_;
+        other_.hitPoints = c.type->maxHitPoints;
+        other_.inverseMaxHitPoints = 1.0f / c.type->maxHitPoints;
+        other_.rampedValues[kRampGeneration] = c.type->generation[0];
+        other_.energyCapacity = c.type->energyCapacity[0];
+        other_.energyLevel = 45.0f;
+        void* slot[1] = {&other_};
+        units_.data = slot;
+        units_.count = 1;
+        // The fortress's energy groups and a tick's distribution, as its
+        // tick makes them.
+        RebuildUnitGroups(fort_);
+        DistributeEnergy(fort_->unitGroups);
+        other_.energyLevel = 45.0f;
+        UnitItem row(&other_, nullptr, nullptr);
+        ASSERT_NE(row.flags & kTreeTwoGauges, 0u);
+        TreeSelection.selectedUnit = &row;
+        TreeSelection.selectedCount = 1;
+        TheMenuTreeViews.firstSelectedUnit = &other_;
+        row.Update();
+        gui_.infoPanelMode = -1;
+        const std::vector<std::string> texts = Frame();
+        ASSERT_EQ(gui_.infoPanelMode, kInfoUnit);
+        for (int i = 0; i < 2; ++i) {
+            if (!c.labels[i]) continue;
+            EXPECT_EQ(ValueOf(texts, c.labels[i]), c.values[i]);
+        }
+        ResetTreeSelection();
+        TheMenuTreeViews.firstSelectedUnit = nullptr;
+        other_.treeNode = nullptr;
+        FreeUnitGroups(fort_);
+        units_.count = 0;
+        units_.data = nullptr;
+    }
 }
 
 // The player's fort reads "UNITS -" when its row is selected and "UNITS-"
