@@ -80,17 +80,23 @@ TEST(DemoOptionsPages, EveryKeyButtonHasAnActionOfItsOwnThatFitsBesideIt) {
     EXPECT_LT(demo::kDemoKeyColumnX[1] + demo::kDemoKeyButtonOffset + Font0Width("PAD Del"), 640);
 }
 
+// The demo's menu file parsed on the grid world's display, the settings at
+// their defaults: true when it parsed.
+bool ParseDemoMenu(test::GridWorld& world) {
+    CurrentSettings = DefaultSettings();
+    FrontEndSettings = CurrentSettings;
+    world.Dir().Write("rdata/menu.bin", demo::DemoMenuFile());
+    std::unique_ptr<MenuFileImage> image = LoadMenuFile();
+    return image && ParseMenuFile(*image) == 1;
+}
+
 // The key pages' notices (a screen too small for the keys, keys left
 // unbound) stand whole inside their boxes: every word and button lies
 // within the panel the grid device shows the page in.
 TEST(DemoOptionsPages, TheKeyNoticesStandWholeInsideTheirBoxes) {
     test::GridWorld world;
     ASSERT_TRUE(world.Ok());
-    CurrentSettings = DefaultSettings();
-    FrontEndSettings = CurrentSettings;
-    world.Dir().Write("rdata/menu.bin", demo::DemoMenuFile());
-    std::unique_ptr<MenuFileImage> image = LoadMenuFile();
-    ASSERT_TRUE(image && ParseMenuFile(*image) == 1);
+    ASSERT_TRUE(ParseDemoMenu(world));
     const std::pair<int, std::vector<const char*>> notices[] = {
         {test::kKeyPage + 1, {"THE KEYS NEED A LARGER SCREEN", "BACK"}},
         {test::kKeyPage + 2, {"EVERY ACTION NEEDS A KEY", "BACK TO THE KEYS"}},
@@ -118,11 +124,7 @@ TEST(DemoOptionsPages, TheKeyNoticesStandWholeInsideTheirBoxes) {
 TEST(DemoOptionsPages, TheKeyPagesCancelClickedOnItsWordGoesBackToTheOptions) {
     test::GridWorld world;
     ASSERT_TRUE(world.Ok());
-    CurrentSettings = DefaultSettings();
-    FrontEndSettings = CurrentSettings;
-    world.Dir().Write("rdata/menu.bin", demo::DemoMenuFile());
-    std::unique_ptr<MenuFileImage> image = LoadMenuFile();
-    ASSERT_TRUE(image && ParseMenuFile(*image) == 1);
+    ASSERT_TRUE(ParseDemoMenu(world));
     test::OptionsPages pages(world);
     ASSERT_TRUE(pages.Open(test::kKeyPage));
     const uint8_t before = FrontEndSettings.keyRemap[65];

@@ -32,12 +32,6 @@ constexpr uint8_t kWeaponCycleAction = 2;
 constexpr uint32_t kShellFlags = 0x1 | 0x10 | 0x20 | 0x1000 | 0x4000000;
 constexpr uint16_t kSilent = 65535;
 
-// The second gauge of a unit's row in the selection tree and the rows of
-// the information panel that go with it (the type's flag word): its energy
-// against its capacity ("CAPACITY-"), or its group's supply and demand
-// ("SUPPLY-", "DEMAND-").
-constexpr uint32_t kShowsEnergyGauge = 0x2, kShowsSupplyGauge = 0x8;
-
 void SetPair(test::GameDataWriter& data, int row, size_t offset, float value) {
     data.SetUnitF32(row, offset, value);
     data.SetUnitF32(row, offset + 4, value);
@@ -49,7 +43,7 @@ void SetPair(test::GameDataWriter& data, int row, size_t offset, float value) {
 // aims it at a fortress between 58 and 180 away (its strength times its
 // scale, less 2, up to its strength times its outer reach factor).
 void SetGun(test::GameDataWriter& data, int row) {
-    data.SetUnitU32(row, g::kUnitWeaponFlags, kShowsEnergyGauge);
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kDemoEnergyGaugeFlag);
     SetPair(data, row, g::kUnitEnergyCapacity, kDemoGunEnergyCapacity);
     SetPair(data, row, g::kUnitChargeRate, kDemoGunChargeRate);
     SetPair(data, row, g::kUnitReloadTime, kDemoGunReloadTicks);
@@ -66,7 +60,7 @@ void SetGun(test::GameDataWriter& data, int row) {
 }
 
 void SetGenerator(test::GameDataWriter& data, int row) {
-    data.SetUnitU32(row, g::kUnitWeaponFlags, kShowsSupplyGauge);
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kDemoSupplyGaugeFlag);
     SetPair(data, row, g::kUnitGeneration, kDemoGeneratorOutput);
 }
 
@@ -74,7 +68,7 @@ void SetGenerator(test::GameDataWriter& data, int row) {
 // generators charge it with, spending `perTick` of it while it works; its
 // strength is the power it adds to the fortress.
 void SetPoweredAction(test::GameDataWriter& data, int row, uint8_t action, float perTick) {
-    data.SetUnitU32(row, g::kUnitWeaponFlags, kShowsEnergyGauge);
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kDemoEnergyGaugeFlag);
     SetPair(data, row, g::kUnitEnergyCapacity, kDemoPoweredEnergyCapacity);
     SetPair(data, row, g::kUnitChargeRate, kDemoPoweredChargeRate);
     SetPair(data, row, g::kUnitStrength, kDemoPoweredStrength);
@@ -94,7 +88,7 @@ constexpr float kMissileAimDistance = 25.0f;
 constexpr float kMissileChargeRate = kDemoMissileEnergyCapacity / kDemoMissileChargeTicks;
 void SetMissileBattery(test::GameDataWriter& data, int row) {
     data.SetUnitI16(row, g::kUnitClass, int16_t(kDemoMissileModelKind));
-    data.SetUnitU32(row, g::kUnitWeaponFlags, kFireOnCommandFlags | kShowsEnergyGauge);
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kFireOnCommandFlags | kDemoEnergyGaugeFlag);
     SetPair(data, row, g::kUnitEnergyCapacity, kDemoMissileEnergyCapacity);
     SetPair(data, row, g::kUnitChargeRate, kMissileChargeRate);
     SetPair(data, row, g::kUnitFiringRange, kMissileAimDistance);

@@ -36,6 +36,11 @@ inline constexpr float kDemoGunReloadTicks = 40.0f;
 inline constexpr float kDemoGunStrength = 60.0f;
 inline constexpr float kDemoGunReachFactor = 3.0f;
 inline constexpr float kDemoGunFiringRange = 4.0f;
+// The second gauge of a unit's row in the selection tree and the rows of
+// the information panel that go with it (bits of the type's flag word):
+// the unit's energy against its capacity ("CAPACITY-"), or its group's
+// supply and demand ("SUPPLY-", "DEMAND-").
+inline constexpr uint32_t kDemoEnergyGaugeFlag = 0x2, kDemoSupplyGaugeFlag = 0x8;
 // What a generator gives its group of touching units each tick.
 inline constexpr float kDemoGeneratorOutput = 30.0f;
 // The drive engine and the repair aid: the energy they hold and draw a

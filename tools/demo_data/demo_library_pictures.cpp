@@ -48,25 +48,16 @@ public:
                 if (dx * dx + dy * dy <= 1.0) Put(x, y, shade && dx > 0.55 ? shade : c);
             }
     }
-    // A triangle with its apex at (ax, ay) over the base from (x0, by) to (x1, by).
-    void Triangle(int ax, int ay, int x0, int x1, int by, uint16_t c) {
-        const int steps = std::abs(by - ay);
-        for (int i = 0; i <= steps; ++i) {
-            const double t = steps ? double(i) / steps : 1.0;
-            const int y = ay + (by > ay ? i : -i);
-            const int left = int(ax + (x0 - ax) * t), right = int(ax + (x1 - ax) * t);
-            for (int x = left; x <= right; ++x) Put(x, y, c);
-        }
-    }
-    // A triangle pointing sideways: apex (ax, ay), base the column x from y0 to y1.
-    void SideTriangle(int ax, int ay, int x, int y0, int y1, uint16_t c) {
-        const int steps = std::abs(x - ax);
-        for (int i = 0; i <= steps; ++i) {
-            const double t = steps ? double(i) / steps : 1.0;
-            const int px = ax + (x > ax ? i : -i);
-            const int top = int(ay + (y0 - ay) * t), bottom = int(ay + (y1 - ay) * t);
-            for (int y = top; y <= bottom; ++y) Put(px, y, c);
-        }
+    // A filled triangle with the corners (x0, y0), (x1, y1), (x2, y2).
+    void Triangle(int x0, int y0, int x1, int y1, int x2, int y2, uint16_t c) {
+        auto side = [](int ax, int ay, int bx, int by, int px, int py) {
+            return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+        };
+        for (int y = std::min({y0, y1, y2}); y <= std::max({y0, y1, y2}); ++y)
+            for (int x = std::min({x0, x1, x2}); x <= std::max({x0, x1, x2}); ++x) {
+                const int a = side(x0, y0, x1, y1, x, y), b = side(x1, y1, x2, y2, x, y), d = side(x2, y2, x0, y0, x, y);
+                if ((a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0)) Put(x, y, c);
+            }
     }
     void Line(int x0, int y0, int x1, int y1, int thickness, uint16_t c) {
         const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
@@ -105,7 +96,7 @@ void MissileBattery(Canvas& c, int cx, int deck, const Paint& p) {
         const int x = cx - 40 + 20 * i;
         c.Rect(x - 7, deck - 20, x + 8, deck - 14, kSteelShade);
         c.Box(x - 5, deck - 68, x + 6, deck - 14, kWhite, kSteel);
-        c.Triangle(x, deck - 84, x - 5, x + 5, deck - 68, kRed);
+        c.Triangle(x, deck - 84, x - 5, deck - 68, x + 5, deck - 68, kRed);
         c.Rect(x - 8, deck - 26, x + 9, deck - 22, kDark);  // fins
     }
 }
@@ -143,8 +134,8 @@ void DriveEngine(Canvas& c, int cx, int deck, const Paint& p) {
     c.Rect(cx - 10, deck - 40, cx + 50, deck - 36, p.light);
     c.Rect(cx - 40, deck - 34, cx - 10, deck - 2, kSteelShade);
     c.Rect(cx - 40, deck - 34, cx - 10, deck - 30, kSteel);
-    c.SideTriangle(cx - 96, deck - 18, cx - 40, deck - 32, deck - 4, kFlame);
-    c.SideTriangle(cx - 74, deck - 18, cx - 40, deck - 26, deck - 10, kFlameCore);
+    c.Triangle(cx - 96, deck - 18, cx - 40, deck - 32, cx - 40, deck - 4, kFlame);
+    c.Triangle(cx - 74, deck - 18, cx - 40, deck - 26, cx - 40, deck - 10, kFlameCore);
 }
 
 void RepairAid(Canvas& c, int cx, int deck, const Paint& p) {
@@ -163,7 +154,7 @@ void Drill(Canvas& c, int cx, int deck, const Paint& p) {
     c.Rect(cx - 46, deck - 90, cx - 20, deck - 86, p.light);
     c.Line(cx - 30, deck - 80, cx + 56, deck - 64, 8, kSteelShade);
     c.Box(cx + 46, deck - 68, cx + 66, deck - 40, kSteel, kSteelShade);
-    c.Triangle(cx + 56, deck + 26, cx + 46, cx + 66, deck - 40, kDark);
+    c.Triangle(cx + 56, deck + 26, cx + 46, deck - 40, cx + 66, deck - 40, kDark);
     for (int y = deck - 34; y < deck + 20; y += 10) c.Line(cx + 48, y, cx + 64, y + 6, 2, kSteel);
 }
 
@@ -172,7 +163,7 @@ void CommandTower(Canvas& c, int cx, int deck, const Paint& p) {
     c.Box(cx - 18, deck - 78, cx + 19, deck - 16, p.body, p.shade);
     // Its windows, its roof and the beacon.
     for (int y = deck - 70; y < deck - 24; y += 14) c.Rect(cx - 10, y, cx + 6, y + 6, kGlow);
-    c.Triangle(cx, deck - 98, cx - 24, cx + 24, deck - 78, kSteelShade);
+    c.Triangle(cx, deck - 98, cx - 24, deck - 78, cx + 24, deck - 78, kSteelShade);
     c.Ellipse(cx, deck - 100, 5, 5, kRed);
 }
 
