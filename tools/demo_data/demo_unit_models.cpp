@@ -10,9 +10,11 @@ namespace velmora::demo {
 
 namespace {
 
+// By build class. The attack class's orange leans to yellow: shaded, it
+// never passes for the red of the attack cursors.
 constexpr int kCategories = 6;
 constexpr float kCategoryColours[kCategories][3] = {
-    {0.85f, 0.2f, 0.15f},  {0.95f, 0.55f, 0.1f}, {0.9f, 0.85f, 0.2f},
+    {0.85f, 0.2f, 0.15f},  {0.95f, 0.62f, 0.12f}, {0.9f, 0.85f, 0.2f},
     {0.25f, 0.75f, 0.3f},  {0.2f, 0.7f, 0.85f},  {0.6f, 0.35f, 0.85f},
 };
 constexpr float kEffectColour[3] = {1.0f, 0.8f, 0.35f};
