@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "fort/fort.h"
 #include "game/fort_tuning.h"
@@ -28,22 +29,26 @@ float LargestAtCorners(F value) {
     return largest;
 }
 
+// A tuned value between a base and a share of it that mass takes away and
+// power gives back: base b, its mass term b1 = b * tuning[mass] * m, and
+// power * (b * tuning[gain] + b1) + (b - b1).
+float TunedByPowerAndMass(const FortTuning& tuning, size_t base, size_t mass, size_t gain, float power,
+                          float massFactor) {
+    const float b = tuning.At(base);
+    const float b1 = b * tuning.At(mass) * massFactor;
+    const float b2 = b * tuning.At(gain) + b1;
+    const float b3 = b - b1;
+    return power * b2 + b3;
+}
+
 }  // namespace
 
 float TunedSpeedLimit(const FortTuning& tuning, float power, float massFactor) {
-    const float w = tuning.At(0x94);
-    const float w1 = w * tuning.At(0x80) * massFactor;
-    const float w2 = w * tuning.At(0x88) + w1;
-    const float w3 = w - w1;
-    return power * w2 + w3;
+    return TunedByPowerAndMass(tuning, 0x94, 0x80, 0x88, power, massFactor);
 }
 
 float TunedForwardThrust(const FortTuning& tuning, float power, float massFactor) {
-    const float g = tuning.At(0x78);
-    const float g1 = g * tuning.At(0x84) * massFactor;
-    const float g2 = g * tuning.At(0x8C) + g1;
-    const float g3 = g - g1;
-    return power * g2 + g3;
+    return TunedByPowerAndMass(tuning, 0x78, 0x84, 0x8C, power, massFactor);
 }
 
 float TunedBoostThrust(const FortTuning& tuning, float power, float massFactor) {

@@ -292,6 +292,30 @@ TEST(FortNotices, MalformedNoticesAndNoticesAboutACopyAreRefusedWithoutAChange) 
     }
 }
 
+// The owner's machine's reader of push notices from the copy's machine,
+// the owner's fortress free to fly.
+struct PushReader {
+    OwnerWithCopy& t;
+    NetSession* s = nullptr;
+    NetMessageHandler* h = nullptr;
+    uint32_t from = 0, to = 0;
+
+    explicit PushReader(OwnerWithCopy& game) : t(game) {
+        t.owner->requestedFlags |= kFortMayFly;
+        t.owner->UpdateFlags();
+        s = t.m.Session(0);
+        h = FindGameHandler(s, 18);
+        from = s->Players().IdOfRow(1);
+        to = s->LocalId();
+        t.m.Use(0);
+    }
+    // 1 when the push (dx, dz) is taken, 0 when refused.
+    int Handle(float dx, float dz) const {
+        const Payload p = FortPushPayload(t.owner->networkId, dx, dz);
+        return h->Handle(s, &from, &to, GetWireType(18), p.data(), p.size());
+    }
+};
+
 // A push is what the hit of a shot that pushes gives: on the demo set's
 // unit data, where no shot pushes, every push notice is refused, the
 // strongest (one message of 1e4 along x and z, which threw a fortress
@@ -304,20 +328,12 @@ TEST(FortNotices, OnTheDemoSetWhereNoShotPushesEveryPushIsRefused) {
     ASSERT_NE(t.copy, nullptr);
     const DemoUnitDataInstalled installed(demo);
     EXPECT_EQ(MostFortPush(), 0.0f);
+    const PushReader reader(t);
+    ASSERT_NE(reader.h, nullptr);
     Fort* owner = t.owner;
-    owner->requestedFlags |= kFortMayFly;
-    owner->UpdateFlags();
-    NetSession* s = t.m.Session(0);
-    NetMessageHandler* h = FindGameHandler(s, 18);
-    ASSERT_NE(h, nullptr);
-    const uint32_t from = s->Players().IdOfRow(1), to = s->LocalId();
-    t.m.Use(0);
     const float x = owner->x, z = owner->z;
     for (int frame = 0; frame < 25; ++frame) {
-        for (const float push : {1e4f, 1.0f, 0.01f}) {
-            const Payload p = FortPushPayload(owner->networkId, push, push);
-            EXPECT_EQ(h->Handle(s, &from, &to, GetWireType(18), p.data(), p.size()), 0) << push;
-        }
+        for (const float push : {1e4f, 1.0f, 0.01f}) EXPECT_EQ(reader.Handle(push, push), 0) << push;
         UpdateFort(owner);
     }
     EXPECT_EQ(owner->timers[0], 0u);
@@ -343,25 +359,16 @@ TEST(FortNotices, PushesAreHeldToTheFastestAFortressOfTheLoadedTuningFlies) {
     ASSERT_GT(most, 1.0f);
     EXPECT_EQ(most, FastestFortFlight());
     EXPECT_LT(most, 100.0f);
+    const PushReader reader(t);
+    ASSERT_NE(reader.h, nullptr);
     Fort* owner = t.owner;
-    owner->requestedFlags |= kFortMayFly;
-    owner->UpdateFlags();
-    NetSession* s = t.m.Session(0);
-    NetMessageHandler* h = FindGameHandler(s, 18);
-    ASSERT_NE(h, nullptr);
-    const uint32_t from = s->Players().IdOfRow(1), to = s->LocalId();
-    t.m.Use(0);
-    auto handle = [&](float dx, float dz) {
-        const Payload p = FortPushPayload(owner->networkId, dx, dz);
-        return h->Handle(s, &from, &to, GetWireType(18), p.data(), p.size());
-    };
-    EXPECT_EQ(handle(1e4f, 1e4f), 0);
-    EXPECT_EQ(handle(0.0f, -1.01f * most), 0);
+    EXPECT_EQ(reader.Handle(1e4f, 1e4f), 0);
+    EXPECT_EQ(reader.Handle(0.0f, -1.01f * most), 0);
     EXPECT_EQ(owner->timers[0], 0u);
     const float along = most / std::sqrt(2.0f) * 0.999f;
     const float x = owner->x, z = owner->z;
     for (int tick = 0; tick < 40; ++tick) {
-        for (int n = 0; n < 5; ++n) ASSERT_EQ(handle(along, -along), 1) << "tick " << tick;
+        for (int n = 0; n < 5; ++n) ASSERT_EQ(reader.Handle(along, -along), 1) << "tick " << tick;
         // However many came, the push is one of the fastest flight.
         ASSERT_LE(std::hypot(owner->tick.push[0], owner->tick.push[1]), most * 1.0001f) << "tick " << tick;
         UpdateFort(owner);
