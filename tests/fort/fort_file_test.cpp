@@ -360,7 +360,7 @@ TEST(FortFile, HexesBeyondTheCommandRangeOrDetachedAreTrimmed) {
 
 TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     FortGameFixture game;
-    Fort* fort = game.BringIntoPlay({". o o o", " u o #", ". o o x"}, 15, 15);
+    Fort* fort = game.BringIntoPlay({". o o x", " u o #", ". o o ."}, 15, 15);
     ASSERT_NE(fort, nullptr);
     SetFortName(fort, "Golden");
     fort->techLevel = 2.0f;
@@ -385,7 +385,7 @@ TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     EXPECT_EQ(bytes[21], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 22)), "Golden");
     EXPECT_EQ(LoadU32LE(bytes.data() + 54), 4321u);
-    // Rows 15..17; the crater at (18, 17) is not stored.
+    // Rows 15..17; the crater at (18, 15) is stored as the hex it was.
     EXPECT_EQ(LoadU32LE(bytes.data() + 58 + 4 * 15), 0b111u << 16);
     EXPECT_EQ(LoadU32LE(bytes.data() + 58 + 4 * 16), 0b111u << 15);
     EXPECT_EQ(LoadU32LE(bytes.data() + 58 + 4 * 17), 0b11u << 16);
@@ -398,7 +398,7 @@ TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + 5), 5), "SMALL");
     EXPECT_EQ(LoadU16LE(r + 13 + 3), test::kTestUnitCommand8);
 
-    // Loaded onto a fresh fortress: the same hexes and units (no crater); the
+    // Loaded onto a fresh fortress: the same hexes (the crater whole) and units; the
     // command unit's three-hex body covers the core and the hex above it.
     std::filesystem::create_directories(GameFileSystem()->ResolvePath(".") + "/forts/general");
     std::filesystem::copy_file(GameFileSystem()->ResolvePath(".\\golden.for"),
