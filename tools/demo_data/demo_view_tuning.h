@@ -10,7 +10,7 @@ namespace velmora::demo {
 
 // The projection values as the record holds them (from its offset 384):
 // scale x, scale y, centre x, centre y, focal value, near, far.
-inline constexpr float kDemoProjection[7] = {1.0f, -1.38f, 0.0f, 0.0f, 8.0f, 8.0f, 6000.0f};
+inline constexpr float kDemoProjection[7] = {1.0f, -1.0f, 0.0f, 0.0f, 8.0f, 8.0f, 6000.0f};
 
 // Sets the camera (280..380) and projection (384..408) values.
 void SetDemoViewTuning(test::GameDataWriter& data);

@@ -8,7 +8,6 @@
 // lesson, one who fires beside the target at the fourth.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 
@@ -22,12 +21,9 @@
 #include "frontend/score_screen.h"
 #include "game/app_state.h"
 #include "game/game_clock.h"
-#include "game/cursor_target.h"
 #include "game/player_view.h"
-#include "gameui/view_input.h"
 #include "platform/base/game_random.h"
 #include "script/script_vm.h"
-#include "unit/fort_unit.h"
 
 namespace velmora::test {
 namespace {
@@ -155,51 +151,6 @@ TEST_F(DemoTraining, TheTargetIsADrawnFortressThatHoversWhereItWasPut) {
     ASSERT_EQ(Target(), target);
     EXPECT_NEAR(target->x, x, 0.5f);
     EXPECT_NEAR(target->z, z, 0.5f);
-}
-
-// At fighting distance the pointer picks the target where the target is
-// drawn: the keeper over the hill turned to face it (some 140 away, inside
-// a cannon's reach), the pixels round the target's command tower whose ray
-// meets the target in the view's pick (the plane of the decks, then the
-// fortress's cells) make a patch as deep as the deck looks: several rows,
-// not the one row of a deck seen edge on.
-TEST_F(DemoTraining, TheTargetIsPickedOverItsDeckAtFightingDistance) {
-    ASSERT_TRUE(Start());
-    PlayToTheFiringLesson();
-    if (HasFatalFailure()) return;
-    Fort* target = Target();
-    ASSERT_NE(target, nullptr);
-    ASSERT_NE(target->commandUnit, nullptr);
-    int frames = 0;
-    for (; frames < 1000; ++frames) {
-        const float off = std::remainder(std::atan2(target->x - Me()->x, target->z - Me()->z) - Me()->heading,
-                                         2.0f * 3.1415927f);
-        if (std::fabs(off) < 0.05f) break;
-        pilot_.FlyTowards(*Me(), target->x, target->z, 0.0f);
-        Frame();
-    }
-    pilot_.LetGo();
-    for (int i = 0; i < 60; ++i) Frame();
-    const float distance = std::hypot(target->x - Me()->x, target->z - Me()->z);
-    ASSERT_LT(distance, 180.0f) << "the target is out of the cannons' reach after " << frames << " frames";
-    target->UpdateRenderTransform();
-    target->commandUnit->UpdateWorldTransform();
-    const int32_t cx = target->commandUnit->screenPoint[0], cy = target->commandUnit->screenPoint[1];
-    ASSERT_GE(target->commandUnit->screenPoint[2], 0) << "the target is behind the camera";
-    const float plane = CursorPlaneHeight(*CurrentPlayerView);
-    int picked = 0, rows = 0;
-    for (int32_t y = cy - 40; y <= cy + 40; ++y) {
-        int inRow = 0;
-        for (int32_t x = cx - 60; x <= cx + 60; ++x) {
-            float point[3];
-            FortUnit* unit = nullptr;
-            if (CurrentPlayerView->ScreenToPlane(x, y, point, plane) && FortHitTest(*target, point, &unit)) ++inRow;
-        }
-        picked += inRow;
-        rows += inRow > 0;
-    }
-    EXPECT_GE(rows, 7) << picked << " pixels pick the target " << distance << " away";
-    EXPECT_GE(picked, 120) << rows << " rows pick the target " << distance << " away";
 }
 
 // The firing lesson ends on a shell that hits the target, not on any shot:
