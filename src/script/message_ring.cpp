@@ -56,22 +56,24 @@ void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind) {
     StoreLine(*vm, kMessageRingLines, text, std::strlen(text), colour);
 }
 
-void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y) {
+void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y, int32_t shadowColour) {
     if (!vm) return;
     const int32_t lineHeight = CurrentMessageLayout().lineHeight;
+    auto draw = [&](int32_t lineY, int index) {
+        if (shadowColour >= 0 && vm->messageLines[index][0])
+            DrawInterfaceText(x + 1, lineY + 1, vm->messageLines[index], uint8_t(shadowColour));
+        DrawInterfaceText(x, lineY, vm->messageLines[index], vm->lineColours[index]);
+    };
     if (vm->missionFlag) {
         const int lines = LayoutLines();
         int index = vm->messageIndex % lines;
         for (int i = 0; i < lines; ++i) {
-            DrawInterfaceText(x, y + i * lineHeight, vm->messageLines[index], vm->lineColours[index]);
+            draw(y + i * lineHeight, index);
             index = index == 0 ? lines - 1 : index - 1;
         }
         return;
     }
-    for (int i = 0; i < kMessageRingLines; ++i) {
-        const int index = (vm->messageIndex + 1 + i) % kMessageRingLines;
-        DrawInterfaceText(x, y + i * lineHeight, vm->messageLines[index], vm->lineColours[index]);
-    }
+    for (int i = 0; i < kMessageRingLines; ++i) draw(y + i * lineHeight, (vm->messageIndex + 1 + i) % kMessageRingLines);
 }
 
 }  // namespace velmora

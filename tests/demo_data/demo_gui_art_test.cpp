@@ -17,6 +17,7 @@
 #include "gameui/gui_layout_data.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/hud/hud_state.h"
+#include "gameui/screen_interface.h"
 #include "gui/surface/gui_display.h"
 #include "support/gui_sheet_writer.h"
 
@@ -168,6 +169,27 @@ TEST(DemoGuiArt, TheInformationPanelsFillIsItsOwnShadeAndItsWordsReadOnIt) {
                 EXPECT_GE(std::abs(PaletteLuma(palette, ink) - PaletteLuma(palette, face)), 64)
                     << "layout " << width << " sprite " << spriteIndex << ": entry " << text << " on the face";
             }
+        }
+    }
+}
+
+// The lines over the 3D view (in the players' and the interface's message
+// colours) are drawn over a shadow in
+// the interface's ink (named colour 0): each is light, the ink dark, far
+// apart in brightness, so the words read over any ground or sky.
+TEST(DemoGuiArt, TheLinesOverTheViewAreLightOverADarkShadow) {
+    const std::vector<uint8_t> palette = test::GuiArtPalette();
+    const test::GuiArtSheets sheets = test::DrawGuiArtSheets(false);
+    for (int width : {640, 800, 1024}) {
+        const uint8_t ink = Swatch(sheets.main, *GuiLayoutForWidth(width), 0);
+        EXPECT_LE(PaletteLuma(palette, ink), 40) << "layout " << width;
+        std::vector<uint8_t> lines;
+        for (uint32_t player = 0; player < 4; ++player) lines.push_back(PlayerColour(player));
+        for (uint32_t kind = 4; kind < 16; ++kind) lines.push_back(InterfaceColour(kind));
+        for (uint8_t entry : lines) {
+            EXPECT_GE(PaletteLuma(palette, entry), 150) << "entry " << int(entry);
+            EXPECT_GE(PaletteLuma(palette, entry) - PaletteLuma(palette, ink), 130)
+                << "layout " << width << ": entry " << int(entry) << " over the ink";
         }
     }
 }

@@ -30,6 +30,10 @@ constexpr uint8_t kBlockColours[32][3] = {
     {200, 200, 60}, {90, 90, 90},
 };
 
+// The palette entries the message lines are drawn in: the four players'
+// from 16, the interface's by colour kind from 32 (kinds 4..15 are used).
+constexpr int kPlayerTextFirst = 16, kInterfaceTextFirst = 32, kGameWordsKind = 6;
+
 // Glyphs of the codes 32..127 on a 3 x 5 grid: five rows of three bits
 // (left bit 4), as octal digits.
 constexpr const char* kGlyphs[96] = {
@@ -758,6 +762,20 @@ std::vector<uint8_t> GuiArtPalette() {
     }
     for (int i = 0; i < 32; ++i)
         for (int c = 0; c < 3; ++c) p[size_t(kGuiColourBlockFirst + i) * 3 + size_t(c)] = kBlockColours[i][c];
+    // The message lines' colours: a player's lines (entries 16..19) in his
+    // side's colour as the radar and his deck show it, lightened; the
+    // interface's lines by their kind (entries 36..47, kinds 4..15): the
+    // game's words (kind 6, what mission scripts print) warm yellow, the
+    // others white. All light: the lines over the view have a dark shadow
+    // under them.
+    const uint8_t sides[4][3] = {{150, 190, 255}, {255, 120, 160}, {150, 230, 120}, {255, 205, 100}};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 3; ++c) p[size_t(kPlayerTextFirst + i) * 3 + size_t(c)] = sides[i][c];
+    for (int kind = 4; kind < 16; ++kind) {
+        const bool words = kind == kGameWordsKind;
+        const uint8_t colour[3] = {255, uint8_t(words ? 236 : 255), uint8_t(words ? 120 : 255)};
+        for (int c = 0; c < 3; ++c) p[size_t(kInterfaceTextFirst + kind) * 3 + size_t(c)] = colour[c];
+    }
     return p;
 }
 

@@ -243,18 +243,33 @@ std::vector<uint8_t> DemoDesign(const std::string& name, int radius, float techL
 
 // The fortress tops' textures: a deck of metal plates, each a quarter of
 // the tile high with a dark seam under it, the joints of neighbouring rows
-// staggered, a rivet beside each joint; the rows alternate two shades of a
-// tint of their own per texture, so the tops of different kinds of hex
-// tell apart.
-std::vector<uint8_t> DeckGif(int seed) {
+// staggered, a rivet beside each joint; the rows alternate two shades of
+// the texture's tint. The four sides' decks (the slots a fortress takes by
+// its team) are tinted as the radar shows the sides: the first steel blue,
+// the second crimson, the third moss green, the fourth amber; their
+// variants are the same a shade lighter. So a player tells his fortress
+// from another side's at a glance, and the second side's deck (the
+// career's and the training's enemies) shows a hue that nothing else in
+// the valleys has: no unit's colour, no ground's, no sky's. The marked and
+// selected decks keep a plain grey of their own.
+struct DeckTint {
+    int r, g, b;
+};
+constexpr DeckTint kDeckTints[] = {
+    {70, 96, 150}, {170, 28, 84}, {76, 112, 52}, {176, 128, 40},     // the four sides
+    {96, 124, 180}, {200, 56, 112}, {104, 140, 80}, {204, 156, 68},  // their variants
+    {120, 110, 100}, {132, 124, 108}, {112, 104, 92},                // marked, selected, both
+};
+
+std::vector<uint8_t> DeckGif(const DeckTint& t) {
     testing::GifFixture gif;
     gif.screenWidth = gif.screenHeight = 16;
-    const int r = 96 + (seed * 23) % 48, g = 92 + (seed * 11) % 32, b = 84 + (seed * 17) % 40;
+    const int r = t.r, g = t.g, b = t.b;
     gif.globalPalette = {uint8_t(r / 3), uint8_t(g / 3), uint8_t(b / 3),           // seam
                          uint8_t(r), uint8_t(g), uint8_t(b),                       // plate
                          uint8_t(r * 4 / 5), uint8_t(g * 4 / 5), uint8_t(b * 4 / 5),  // plate in shade
-                         uint8_t(std::min(255, r + 80)), uint8_t(std::min(255, g + 80)),
-                         uint8_t(std::min(255, b + 80))};  // rivet
+                         uint8_t(std::min(255, r + 60)), uint8_t(std::min(255, g + 60)),
+                         uint8_t(std::min(255, b + 60))};  // rivet
     testing::GifImageFixture image;
     image.width = image.height = 16;
     for (int y = 0; y < 16; ++y)
@@ -319,10 +334,11 @@ std::vector<DemoFile> ComposeDemoFiles() {
     // sounds.
     for (int w = 0; w < kWorldCount; ++w) AddDemoWorld(WorldTable[w], files);
     AddSkirmish(files);
-    int seed = 0;
-    for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
-                          "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
-        files[std::string("textures/") + t + ".gif"] = DeckGif(seed++);
+    const char* decks[] = {"fltstn1",  "fltstn2",  "fltstn3", "fltstn4", "fltstng1", "fltstng2",
+                           "fltstng3", "fltstng4", "fltstnq", "fltstnc", "fltstnqc"};
+    static_assert(std::size(decks) == std::size(kDeckTints));
+    for (size_t i = 0; i < std::size(decks); ++i)
+        files[std::string("textures/") + decks[i] + ".gif"] = DeckGif(kDeckTints[i]);
     // Every model the unit and effect model tables name, each unit's built
     // as what it is, in the colour of its build class.
     AddDemoUnitModels(files);

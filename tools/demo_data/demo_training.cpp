@@ -17,14 +17,16 @@ const TrainingLesson kTrainingLessons[kTrainingLessonCount] = {
     {"FLY TO THE GOLDEN ORE HILL AHEAD: HOLD THE UP ARROW TO FLY FORWARD, THE LEFT AND RIGHT ARROWS TO TURN, THE "
      "DOWN ARROW TO SLOW DOWN.",
      "YOU ARE AT THE ORE HILL"},
-    {"GATHER ORE: HOVER OVER THE HILL. YOUR GROUND DRILL SWINGS DOWN BY ITSELF AND THE ORE FALLS ONTO YOUR DECK.",
+    {"GATHER ORE: STEER UNTIL YOUR FORTRESS'S SHADOW, THE DARK HEX ON THE GROUND BELOW IT, LIES ON THE HILL, AND "
+     "HOLD IT THERE. YOUR GROUND DRILL SWINGS DOWN BY ITSELF AND THE ORE FALLS ONTO YOUR DECK.",
      "ORE GATHERED"},
     {"BUILD A UNIT: PRESS B. THE BUILDING LIST SHOWS ONLY IN BUILD MODE. CLICK A UNIT IN THE LIST, THEN A FREE HEX "
      "OF YOUR FORTRESS. B AGAIN ENDS BUILD MODE.",
      "UNIT BUILT"},
-    {"FIRE BY THE POINTER: CLICK ONE OF YOUR CANNONS, PUT THE POINTER ON THE TARGET FORTRESS BESIDE THE HILL AND "
-     "HOLD THE LEFT BUTTON.",
-     "SHOT FIRED"},
+    {"FIRE BY THE POINTER: TURN UNTIL THE TARGET, A FORTRESS WITH A CRIMSON DECK, IS AHEAD (THE RED DOT ABOVE YOURS "
+     "ON THE RADAR). CLICK ONE OF YOUR CANNONS, PUT THE POINTER ON THE TARGET'S DECK AND HOLD THE LEFT BUTTON UNTIL A "
+     "SHELL HITS IT.",
+     "TARGET HIT"},
     {"GIVE A CANNON ITS TARGETS: CLICK A CANNON'S ROW IN THE LIST ON THE RIGHT, THEN THE RED JEWEL ABOVE IT. THE "
      "CANNON NOW FINDS ENEMY UNITS BY ITSELF.",
      "THE CANNON FINDS ITS OWN TARGETS"},
@@ -36,23 +38,25 @@ using namespace test;
 
 constexpr float kTrainingPi = 3.14159265358979f;
 // The fortress's position, unit count and the units' auto-target setting;
-// its build queue; the player's shots.
+// its build queue; the player's shells that hit a fortress.
 constexpr uint16_t kTrainingVarX = 0x5d, kTrainingVarZ = 0x5f, kTrainingVarHeading = 0x5b;
 constexpr uint16_t kTrainingVarUnitCount = 0x8a, kTrainingVarBuildQueue = 0x87, kTrainingVarUnitTarget = 0xd2;
-constexpr uint16_t kTrainingVarShots = 0x10c;
+constexpr uint16_t kTrainingVarHits = 0x10d;
 // The script's own variables: the lesson (kTrainingLessonVariable), two
-// scratch values, the unit count and the ore at a lesson's start, the
-// ticks a wait has left.
+// scratch values, the unit count, the ore and the hits at a lesson's start,
+// the ticks a wait has left.
 constexpr uint16_t kTrainingScratch = 31, kTrainingScratch2 = 33, kTrainingUnits = 32, kTrainingOreBefore = 34,
-                   kTrainingTicksLeft = 38;
+                   kTrainingHitsBefore = 35, kTrainingTicksLeft = 38;
 // References: the current fortress, the player's and the target's; the
 // current unit, the first unit of the current fortress and the next one.
 constexpr uint8_t kTrainingCurrentFort = 1, kTrainingPlayer = 3, kTrainingTarget = 4;
 constexpr uint8_t kTrainingUnit = 0, kTrainingFirstUnit = 25, kTrainingNextUnit = 26;
 constexpr uint8_t kTrainingMessageText = 0;
-// The player's fortress (kind 0, player 0); the target: a fortress of
-// another side that only hovers (kind 5, player 1).
-constexpr uint8_t kTrainingPlayerKind = 0x00, kTrainingTargetKind = 0x15;
+// The player's fortress (kind 0, player 0); the target: a flying fortress
+// of another side, drawn deck and all (kind 1, player 1), whose own AI is
+// switched off at once (its steering flag), so that it only hovers.
+constexpr uint8_t kTrainingPlayerKind = 0x00, kTrainingTargetKind = 0x11;
+constexpr uint16_t kTrainingVarSteeredByAi = 0x9e;
 // The auto-target setting the red jewel gives.
 constexpr int8_t kTrainingJewelTarget = 2;
 constexpr uint8_t kTrainingAtLeast = 2, kTrainingAtMost = 3, kTrainingDifferent = 1;
@@ -91,6 +95,7 @@ std::vector<uint8_t> TrainingScript() {
     TrainingCreate(m, CareerPlayerDesignFile(1), kTrainingPlayerKind, kTrainingPlayer, start.x, start.z, start.heading);
     TrainingCreate(m, kTrainingTargetDesign, kTrainingTargetKind, kTrainingTarget, kTrainingTargetX, kTrainingTargetZ,
                    kTrainingPi / 2.0f);
+    m.Emit("set_i8", {Var(kTrainingVarSteeredByAi), I8(0)});
     m.Emit("set_i8", {Var(kTrainingVarBuildQueue), I8(0)});
     m.Emit("text_str", {U8(kTrainingMessageText), Str(TrainingLessonPage(0))});
     m.Emit("print_str", {Str("TRAINING: FIVE LESSONS, ONE AT A TIME")});
@@ -128,11 +133,13 @@ std::vector<uint8_t> TrainingScript() {
     m.Label("lesson2");
     m.Emit("if_var_var", {Op(kTrainingAtMost), Var(kTrainingVarUnitCount), Var(kTrainingUnits)});
     m.Emit("jump", {Code("say2")});
+    m.Emit("set_var", {Var(kTrainingHitsBefore), Var(kTrainingVarHits)});
     m.Emit("jump", {Code("next")});
-    // 3: a shot of the player's. The cannons fire only by the pointer
-    // until one is given a jewel (the next lesson).
+    // 3: a shell of the player's on a fortress since (the target is the
+    // only other one). The cannons fire only by the pointer until one is
+    // given a jewel (the next lesson): a shot that misses does not end it.
     m.Label("lesson3");
-    m.Emit("if_var_i8", {Op(kTrainingAtMost), Var(kTrainingVarShots), I8(0)});
+    m.Emit("if_var_var", {Op(kTrainingAtMost), Var(kTrainingVarHits), Var(kTrainingHitsBefore)});
     m.Emit("jump", {Code("say3")});
     m.Emit("jump", {Code("next")});
     // 4: a unit of the fortress given the red jewel's setting.
@@ -172,7 +179,8 @@ std::vector<uint8_t> TrainingScript() {
     return m.Bytes();
 }
 
-// The target: armour round a command unit, no cannon.
+// The target: the career's depot (armour round a command unit, a cannon and
+// its generator); its cannon is given no targets and never fires.
 DesignFileDesc TrainingTargetDesign() {
     DesignFileDesc d = CareerDepotDesign();
     d.name = "TARGET";

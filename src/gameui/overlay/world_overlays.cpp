@@ -42,6 +42,7 @@ namespace {
 // full-screen view's heading tape).
 constexpr int32_t kMessageInset = 4;
 constexpr int32_t kMessageTop = 24;
+constexpr int kMessageShadowInk = 0;
 
 void DrawQueuedLines() {
     OverlayLineList& list = QueuedOverlayLines;
@@ -138,7 +139,10 @@ void DrawBackBufferOverlays() {
     }
     if (messages) {
         const ClipRect view = ViewDestinationRect();
-        DrawMessageRing(MissionMachine, int16_t(view.left + kMessageInset), int16_t(view.top + kMessageTop));
+        // Over the moving picture of the world the lines carry a shadow in
+        // the interface's ink.
+        DrawMessageRing(MissionMachine, int16_t(view.left + kMessageInset), int16_t(view.top + kMessageTop),
+                        GuiColours[kMessageShadowInk]);
     }
     back->Unlock();
     DetachDrawTargets();

@@ -589,8 +589,13 @@ void ViewFootprint::ComputeViewFootprint() {
     }
 
     Fort* followed = FollowedFort();
+    // Every fortress in play is queued: one without a deck of its own (a
+    // ground base) still shows its units and its objects, DrawFort leaves
+    // out only the deck it lacks, and with it the deck's frame, which its
+    // units stand in: that is placed here.
     for (Fort* fort = TheFortList.first; fort; fort = fort->next) {
-        if (!(fort->effectiveFlags & kFortDrawn)) continue;
+        if (!(fort->effectiveFlags & kFortPresent)) continue;
+        if (!(fort->effectiveFlags & kFortDrawn)) fort->UpdateRenderTransform();
         if (!onlyFollowed) {
             if (!(fort->kindFlags & 1u) || (fort->kindFlags & 2u) || fort == followed) {
                 const float r = fort->boundingRadius;

@@ -287,6 +287,18 @@ bool CareerPilot::FireAt(Fort& fort, Fort& target) {
         gunClicked_ = (gun->selection & kUnitSelected) != 0;
         return false;
     }
+    hand_.offset[0] = hand_.offset[1] = 0;
+    hand_.KeepOn(&target, target.commandUnit);
+    return hand_.pressed;
+}
+
+bool CareerPilot::FireBeside(Fort& fort, Fort& target, int32_t dx, int32_t dy) {
+    // The cannon clicked first, as FireAt clicks it.
+    if (!gunClicked_) return FireAt(fort, target);
+    LetGo();
+    if (!target.commandUnit) return false;
+    hand_.offset[0] = dx;
+    hand_.offset[1] = dy;
     hand_.KeepOn(&target, target.commandUnit);
     return hand_.pressed;
 }

@@ -51,6 +51,9 @@ public:
     // command unit with the left button held while the cannon can fire
     // there. True while the button is held.
     bool FireAt(Fort& fort, Fort& target);
+    // The same with the pointer (dx, dy) pixels away from where the
+    // target's command unit shows: beside it, a shot that misses.
+    bool FireBeside(Fort& fort, Fort& target, int32_t dx, int32_t dy);
     void ReleaseFire();
 
     // The missile battery fired as a player fires it, over two frames: its

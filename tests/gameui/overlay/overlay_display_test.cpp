@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_locks.h"
+#include "gameui/draw2d/draw_target.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_display.h"
 #include "game/game_clock.h"
@@ -32,6 +34,7 @@
 #include "gameui/overlay/overlay_lines.h"
 #include "gameui/overlay/polar_line.h"
 #include "gameui/overlay/world_overlays.h"
+#include "gameui/screen_interface.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
@@ -103,6 +106,16 @@ protected:
         for (int32_t y = 0; y < v.height; ++y)
             for (int32_t x = 0; x < v.width; ++x)
                 if ((v.format.bitCount == 8 ? v.Row(y)[x] : v.Row16(y)[x]) != 0) out.insert({x, y});
+        s->Unlock();
+        return out;
+    }
+    std::map<std::pair<int32_t, int32_t>, uint16_t> Colours(Surface* s) {
+        std::map<std::pair<int32_t, int32_t>, uint16_t> out;
+        SurfaceView v;
+        if (Failed(s->LockView(&v))) return out;
+        for (int32_t y = 0; y < v.height; ++y)
+            for (int32_t x = 0; x < v.width; ++x)
+                if (v.Row16(y)[x] != 0) out[{x, y}] = v.Row16(y)[x];
         s->Unlock();
         return out;
     }
@@ -220,6 +233,23 @@ TEST_F(OverlayDisplay, TheMessageDisplayDrawsNewLinesOverTheViewForFiveSeconds) 
         EXPECT_GE(y, view.top + 20);
         EXPECT_LT(y, view.top + 120);
     }
+    // Over the picture of the world every stroke of the words has the
+    // interface's ink beside it, one pixel down and right: a shadow that
+    // reads on a light ground and sky where the words' own colour does not.
+    const uint16_t words = GuiPalette16[InterfaceColour(4)], ink = GuiPalette16[GuiColours[0]];
+    ASSERT_NE(words, ink);
+    const auto pixels = Colours(info_->backBuffer);
+    int strokes = 0, shadows = 0;
+    for (const auto& [at, colour] : pixels) {
+        if (colour == ink) ++shadows;
+        if (colour != words) continue;
+        ++strokes;
+        const auto below = pixels.find({at.first + 1, at.second + 1});
+        ASSERT_NE(below, pixels.end()) << at.first << ", " << at.second;
+        EXPECT_TRUE(below->second == words || below->second == ink) << at.first << ", " << at.second;
+    }
+    EXPECT_GT(strokes, 20);
+    EXPECT_GT(shadows, 20);
     // Still shown a moment before its time is over, gone at that time.
     TheGameClock.frozenTime = 14999;
     Fill(info_->backBuffer, 0);

@@ -301,15 +301,24 @@ TEST_F(ViewFootprintTest, AtMost32ExtraDrawablesAreDrawnAndNoneWhileHidden) {
     for (WorldObject* o : placed) o->sceneExtra = nullptr;
 }
 
+// Every fortress in play (flag 0x1) whose place the view sees is queued,
+// with a deck of its own (0x100) or without one (a ground base: its units
+// are drawn); one out of play is not, drawn flag or not. A fortress whose
+// kind flags have bit 0 without bit 1 is only transformed, unless followed.
 TEST_F(ViewFootprintTest, FortressesByKindAndFollowing) {
     ASSERT_EQ(f.CollectCellObjects(), 1);
-    Fort plain(nullptr, nullptr), marked(nullptr, nullptr), followed(nullptr, nullptr), meshless(nullptr, nullptr);
-    Fort* forts[] = {&plain, &marked, &followed, &meshless};
-    for (int i = 0; i < 4; ++i) {
-        forts[i]->effectiveFlags = i == 3 ? 0u : uint32_t(kFortDrawn);
-        forts[i]->x = float(i) * 30.0f;
+    Fort plain(nullptr, nullptr), marked(nullptr, nullptr), followed(nullptr, nullptr), absent(nullptr, nullptr),
+        deckless(nullptr, nullptr), gone(nullptr, nullptr);
+    Fort* forts[] = {&plain, &marked, &followed, &absent, &deckless, &gone};
+    const uint32_t flags[] = {kFortPresent | kFortDrawn, kFortPresent | kFortDrawn, kFortPresent | kFortDrawn, 0u,
+                              kFortPresent, kFortDrawn};
+    for (int i = 0; i < 6; ++i) {
+        forts[i]->effectiveFlags = flags[i];
+        forts[i]->x = float(i) * 30.0f - 40.0f;
+        forts[i]->z = 25.0f;
+        forts[i]->heading = 0.6f;
         forts[i]->boundingRadius = 20.0f;
-        forts[i]->next = i < 3 ? forts[i + 1] : nullptr;
+        forts[i]->next = i < 5 ? forts[i + 1] : nullptr;
     }
     marked.kindFlags = 1;    // bit 0 without bit 1: transformed, not drawn
     followed.kindFlags = 1;  // the same, but followed
@@ -317,7 +326,10 @@ TEST_F(ViewFootprintTest, FortressesByKindAndFollowing) {
     view_.followed = &followed;
     Frame(Camera(0, 300, 0, float(M_PI / 2)));
     std::vector<void*> queued = Nodes(kNodeFort);
-    EXPECT_EQ(std::set<void*>(queued.begin(), queued.end()), (std::set<void*>{&plain, &followed}));
+    EXPECT_EQ(std::set<void*>(queued.begin(), queued.end()), (std::set<void*>{&plain, &followed, &deckless}));
+    // The deckless one's frame, which its units stand in, is placed.
+    EXPECT_FLOAT_EQ(deckless.transform[12], deckless.x);
+    EXPECT_FLOAT_EQ(deckless.transform[14], deckless.z);
 
     // Builder panels, or a reset pending: only the followed fortress, in list 0.
     for (int variant = 0; variant < 2; ++variant) {

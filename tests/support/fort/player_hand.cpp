@@ -88,6 +88,8 @@ bool PlayerHand::HoldOn(Fort* fort, FortUnit* unit, bool follow) {
 void PlayerHand::KeepOn(Fort* fort, FortUnit* unit, bool follow) {
     if (follow) {
         Locate(fort, unit);
+        at[0] += offset[0];
+        at[1] += offset[1];
         Turn(at[0] > 440 ? 'W' : at[0] < 200 ? 'E' : 0);
     } else {
         Turn(0);

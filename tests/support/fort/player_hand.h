@@ -48,6 +48,9 @@ public:
 
     uint32_t ms;
     int32_t at[2] = {};
+    // Pixels KeepOn adds to where the unit shows: a hand that aims beside
+    // the unit (a shot that misses), nothing by default.
+    int32_t offset[2] = {};
     bool pressed = false;
 
 private:
