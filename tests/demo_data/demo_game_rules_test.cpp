@@ -17,6 +17,7 @@
 #include "demo_data/demo_game_data_fixture.h"
 #include "demo_data_set.h"
 #include "demo_fort_tuning.h"
+#include "demo_gathering.h"
 #include "demo_skirmish.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
@@ -461,6 +462,53 @@ TEST_F(DemoGameRulesTest, GatheringBuysWhatNoStartingStocksCover) {
     EXPECT_EQ(Word(0x10), hex.rock);
     EXPECT_GT(Word(0x14) + Word(0x18) + Word(0x1C), Word(0x08) + Word(0x0C) + Word(0x10));
     EXPECT_EQ(Word(0x18), fortified.ore);
+}
+
+// The three resources matter alike: what a skirmish player arms with (the
+// economy's list: the battery, cannons, a generator, armour, hexes), priced
+// from the game data as the builder charges it, takes about as long to
+// gather in each resource at what a drill working a hill of it gathers a
+// second (its take each tick, 31.25 ticks a second, of a hill's hit
+// points, which shed its salvage), and more of each than the middle
+// "Resources" gives. The list's rows are what it names.
+TEST_F(DemoGameRulesTest, TheThreeResourcesMatterAlikeInWhatAPlayerArmsWith) {
+    const float take = float(UnitTypeAt(demo::kDemoDrillRow)->TypeParamBits(3)) * (1000.0f / 32.0f);
+    float cost[3] = {};
+    for (const demo::DemoPurchase& p : demo::kDemoArming) {
+        float each[3];
+        if (p.row == demo::kDemoHexPurchase || p.row == demo::kDemoFortifiedHexPurchase) {
+            const size_t first = p.row == demo::kDemoHexPurchase ? 0x08 : 0x14;
+            for (int r = 0; r < 3; ++r) each[r] = Word(first + 4 * size_t(r));
+        } else {
+            const UnitType& t = *UnitTypeAt(p.row);
+            EXPECT_EQ(t.buildable, 1) << p.row;
+            for (int r = 0; r < 3; ++r) each[r] = t.cost[r];
+        }
+        for (int r = 0; r < 3; ++r) cost[r] += each[r] * float(p.count);
+    }
+    EXPECT_TRUE(demo::IsDemoMissileRow(demo::kDemoArming[0].row));
+    EXPECT_TRUE(demo::IsDemoGunRow(demo::kDemoArming[1].row));
+    EXPECT_TRUE(demo::IsDemoGeneratorRow(demo::kDemoArming[2].row));
+    EXPECT_EQ(demo::DemoUnitName(demo::kDemoArming[3].row).rfind("ARMOUR", 0), 0u);
+    const demo::DemoCost listed = demo::DemoArmingCost();
+    EXPECT_FLOAT_EQ(listed.crystal, cost[0]);
+    EXPECT_FLOAT_EQ(listed.ore, cost[1]);
+    EXPECT_FLOAT_EQ(listed.rock, cost[2]);
+    const demo::DemoCost start = demo::DemoStartingStocks(1);
+    const float stocks[3] = {start.crystal, start.ore, start.rock};
+    float seconds[3] = {}, mean = 0.0f;
+    for (const demo::DemoDepositKind& k : demo::DemoDepositKinds()) {
+        const int r = int(k.resource);
+        const float perSecond = take * k.salvage / k.hitPoints;
+        seconds[r] = cost[r] / perSecond;
+        mean += seconds[r] / 3.0f;
+        EXPECT_GT(cost[r], stocks[r]) << "the start covers resource " << r;
+    }
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(testing::Message() << "resource " << r << ": " << seconds[r] << " s at a hill, the mean " << mean);
+        EXPECT_GT(seconds[r], 0.8f * mean);
+        EXPECT_LT(seconds[r], 1.25f * mean);
+    }
 }
 
 }  // namespace
