@@ -30,6 +30,7 @@
 #include "gameui/tree/tree_item_classes.h"
 #include "platform/file/file_system.h"
 #include "support/temp_dir.h"
+#include "unit/footprint.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/world_structures.h"
@@ -421,6 +422,48 @@ TEST_F(DemoGameRulesTest, EveryDesignOfTheSetCarriesOnlyUnitsItsTechLevelKeeps) 
         }
     }
     FileSystem::Destroy();
+}
+
+// A unit a skirmish fortress loses goes on its build queue and is built
+// again where it stood once the fortress can pay for it: every unit of
+// every skirmish fortress (the computers' and the players') stands on
+// plain hexes of its design (the placement refuses a fortified hex), so
+// that a computer whose generator fell does not fight on with guns it can
+// never charge again.
+TEST_F(DemoGameRulesTest, EverySkirmishFortressCanBuildEachOfItsUnitsAgainWhereItStood) {
+    BuildFootprintTables();
+    int designs = 0;
+    ASSERT_TRUE(FileSystem::Create(dir_->Path()));
+    for (const std::string& path : *designs_) {
+        const size_t slash = path.find_last_of('/');
+        const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (name.rfind("skirmish_", 0) != 0 && name.rfind("network_", 0) != 0) continue;
+        ++designs;
+        SCOPED_TRACE(name);
+        FortFileImage image;
+        GameFile* file = GameFileSystem()->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
+        ASSERT_NE(file, nullptr);
+        const bool read = ReadFortFile(&image, file);
+        GameFileSystem()->CloseFile(&file);
+        ASSERT_TRUE(read);
+        for (const FortFileUnit& u : image.units) {
+            if (u.typeIndex >= kCommandTypeFirst && u.typeIndex <= kCommandTypeLast) continue;
+            const UnitType& t = *UnitTypeAt(u.typeIndex);
+            FootprintCell cells[kFootprintMaxCells];
+            const int n = WalkFootprint(t.bodyFootprint, u.facing, HexPos{u.x, u.y}, cells, kFootprintMaxCells);
+            ASSERT_GT(n, 0);
+            for (int i = 0; i < n; ++i) {
+                if (cells[i].flags & kFootprintOutline) continue;
+                const HexPos c = cells[i].pos;
+                ASSERT_TRUE(c.InGrid());
+                const HexCell cell = image.grid[c.x * 32 + c.y];
+                EXPECT_NE(cell & kHexPresent, 0u) << u.shortName << " over a missing hex at " << c.x << ", " << c.y;
+                EXPECT_EQ(cell & kHexFortified, 0u) << u.shortName << " on a fortified hex at " << c.x << ", " << c.y;
+            }
+        }
+    }
+    FileSystem::Destroy();
+    EXPECT_EQ(designs, 7) << "the skirmish's four and the network game's three";
 }
 
 // What things cost and what a skirmish fortress starts with: every
