@@ -397,6 +397,15 @@ TEST_F(DemoGameRulesTest, EveryOfferedUnitIsBuiltAtSomeTechLevelAndSomeAskForMor
     EXPECT_GT(aboveFirst, 0);
 }
 
+// The design file at the path, read as the game reads a fortress file.
+bool ReadDesignFile(const std::string& path, FortFileImage* image) {
+    GameFile* file = GameFileSystem()->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
+    if (!file) return false;
+    const bool read = ReadFortFile(image, file);
+    GameFileSystem()->CloseFile(&file);
+    return read;
+}
+
 // Every design the set ships (the builder's default, the random and the
 // skirmish and career fortresses) carries only units its own tech level
 // keeps: the design check would otherwise drop them and the fortress
@@ -407,11 +416,7 @@ TEST_F(DemoGameRulesTest, EveryDesignOfTheSetCarriesOnlyUnitsItsTechLevelKeeps) 
     for (const std::string& path : *designs_) {
         SCOPED_TRACE(path);
         FortFileImage image;
-        GameFile* file = GameFileSystem()->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
-        ASSERT_NE(file, nullptr);
-        const bool read = ReadFortFile(&image, file);
-        GameFileSystem()->CloseFile(&file);
-        ASSERT_TRUE(read);
+        ASSERT_TRUE(ReadDesignFile(path, &image));
         ASSERT_FALSE(image.units.empty());
         for (const FortFileUnit& u : image.units) {
             ASSERT_NE(u.typeIndex, kNoUnitType) << u.shortName;
@@ -441,11 +446,7 @@ TEST_F(DemoGameRulesTest, EverySkirmishFortressCanBuildEachOfItsUnitsAgainWhereI
         ++designs;
         SCOPED_TRACE(name);
         FortFileImage image;
-        GameFile* file = GameFileSystem()->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
-        ASSERT_NE(file, nullptr);
-        const bool read = ReadFortFile(&image, file);
-        GameFileSystem()->CloseFile(&file);
-        ASSERT_TRUE(read);
+        ASSERT_TRUE(ReadDesignFile(path, &image));
         for (const FortFileUnit& u : image.units) {
             if (u.typeIndex >= kCommandTypeFirst && u.typeIndex <= kCommandTypeLast) continue;
             const UnitType& t = *UnitTypeAt(u.typeIndex);
