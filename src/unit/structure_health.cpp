@@ -109,6 +109,7 @@ void StructureHealth::Resync() {
     checkShift = kCheckShift;
     nextPuff = 0;
     wearOwed = 0.0f;
+    for (float& saved : shedSaved) saved = 0.0f;
     nextWearSend = 0;
     seedTimer = 1;
     fortNear = 0;
@@ -210,7 +211,10 @@ void StructureHealth::ApplyDamage(const float point[3], float amount) {
     const float at[3] = {point[0] + step * axis[0], point[1] + step * axis[1], point[2] + step * axis[2]};
     const int32_t c = std::clamp<int32_t>(TruncToInt(o.typeParams[kDepositDebrisClassParam]), 0, 7);
     const int kind = SalvageKinds[c][GameRand() & 3];
-    SpawnResourceDrop(kResourceBits[kind], kResourceRows[kind], at[0], at[1], at[2], drop, &matrix);
+    SpawnResourceDrop(kResourceBits[kind], kResourceRows[kind], at[0], at[1], at[2], drop, &matrix, shedSaved);
+    if (o.hitPoints == 0.0f)
+        for (int k = 0; k < 3; ++k)
+            SpawnSavedResourceDrop(kResourceBits[k], kResourceRows[k], at[0], at[1], at[2], &matrix, shedSaved);
 }
 
 void StructureHealth::Wear(const float point[3], float amount) {

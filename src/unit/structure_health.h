@@ -35,7 +35,9 @@ struct StructureHealth {
     StructureHealth(const StructureHealth&) = delete;
     StructureHealth& operator=(const StructureHealth&) = delete;
 
-    // At a clock resync: no smoke or damage look, schedules restarted.
+    // At a clock resync: no smoke or damage look, schedules restarted,
+    // nothing saved up (as the game's own accumulators at a game start
+    // or a load).
     void Resync();
     // Once per frame: the smoke (on every machine: the owner sends the
     // smoke value with the state); then, on the owner only, the respawn,
@@ -48,9 +50,10 @@ struct StructureHealth {
     void UpdateSmoke();
     // The smoke level (0 none, 1 to 3) its smoke value stands for.
     int32_t SmokeLevel() const;
-    // Damage at a world point, with its look and its salvage. Nothing
-    // while broken, indestructible, without salvage or without the
-    // resource pool.
+    // Damage at a world point, with its look and its salvage (saved up in
+    // its own savings until it makes a piece; what is saved is dropped
+    // with the blow that breaks it). Nothing while broken,
+    // indestructible, without salvage or without the resource pool.
     void ApplyDamage(const float point[3], float amount);
     // A shot struck it at the point: its damage here, or to the owner.
     void OnProjectileHit(const MovingObject* shot, const float point[3]);
@@ -78,6 +81,11 @@ struct StructureHealth {
     uint32_t sequence = 0;
     uint32_t nextPuff = 0;  // game ms of the next smoke puff
     float wearOwed = 0.0f;  // a copy's drilled wear not yet sent to the owner
+    // What it shed below a piece's size (crystal, ore, rock), saved up
+    // until it makes one (its own: its pieces carry only what came out of
+    // it); dropped whole when it breaks, so that a deposit worn out gives
+    // all its salvage.
+    float shedSaved[3] = {};
     float wearPoint[3] = {};
     uint32_t nextWearSend = 0;
 };

@@ -104,20 +104,11 @@ void SpawnRandomDebris(int count, int debrisClass, const float position[3]) {
     if (position) SpawnRandomDebris(debrisClass, count, position[0], position[1], position[2], 0, nullptr);
 }
 
-void SpawnResourceDrop(uint32_t kind, int row, float x, float y, float z, float amount, const Matrix4* matrix) {
-    const int resource = ResourceIndex(kind);
-    TraceCall(resource == 0 ? "SpawnResourceDrop:crystal" : resource == 1 ? "SpawnResourceDrop:ore"
-                                                                          : "SpawnResourceDrop:rock");
-    if (resource < 0) return;
+namespace {
+
+// Steps 2 and 3: `total` of the resource thrown as pieces from the point.
+void ThrowResourcePieces(int resource, int row, float x, float y, float z, float total, const Matrix4* matrix) {
     const FortTuning& tuning = TheFortTuning();
-    // 1.
-    const float total = amount + ResourceDropAccumulators[resource];
-    if (total < tuning.LevelThreshold(resource, 2)) {
-        ResourceDropAccumulators[resource] = total;
-        return;
-    }
-    ResourceDropAccumulators[resource] = 0.0f;
-    // 2.
     const DebrisRow& r = RowAt(row);
     const int spread = r.countMax - r.countMin;
     int n = r.countMin + (spread > 0 ? GameRand() % spread : 0);
@@ -125,7 +116,6 @@ void SpawnResourceDrop(uint32_t kind, int row, float x, float y, float z, float 
     // A last threshold of 0 or less does no scaling.
     if (t3 > 0.0f && total / t3 > 1.0f) n = int(float(n) * total / t3);
     if (n <= 0) return;
-    // 3.
     float left = total;
     for (int i = 0; i < n && left > 0.0f; ++i) {
         float share = total * (1.0f / float(n)) * (1.0f + 0.8f * GameRandFraction());
@@ -138,6 +128,32 @@ void SpawnResourceDrop(uint32_t kind, int row, float x, float y, float z, float 
         if (!FreeObjects[kResourcePool].head) return;
         MovingObject::LaunchResourceObject(kLevelTypeBase[resource] + level, x, y, z, share, row, matrix);
     }
+}
+
+}  // namespace
+
+void SpawnResourceDrop(uint32_t kind, int row, float x, float y, float z, float amount, const Matrix4* matrix,
+                       float* savings) {
+    const int resource = ResourceIndex(kind);
+    TraceCall(resource == 0 ? "SpawnResourceDrop:crystal" : resource == 1 ? "SpawnResourceDrop:ore"
+                                                                          : "SpawnResourceDrop:rock");
+    if (resource < 0 || !savings) return;
+    // 1.
+    const float total = amount + savings[resource];
+    if (total < TheFortTuning().LevelThreshold(resource, 2)) {
+        savings[resource] = total;
+        return;
+    }
+    savings[resource] = 0.0f;
+    ThrowResourcePieces(resource, row, x, y, z, total, matrix);
+}
+
+void SpawnSavedResourceDrop(uint32_t kind, int row, float x, float y, float z, const Matrix4* matrix, float* savings) {
+    const int resource = ResourceIndex(kind);
+    if (resource < 0 || !savings || !(savings[resource] > 0.0f)) return;
+    const float total = savings[resource];
+    savings[resource] = 0.0f;
+    ThrowResourcePieces(resource, row, x, y, z, total, matrix);
 }
 
 void SpawnResourceDrop(uint32_t kind, float amount, const float position[3]) {

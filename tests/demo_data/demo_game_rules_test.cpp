@@ -17,6 +17,7 @@
 #include "demo_data/demo_game_data_fixture.h"
 #include "demo_data_set.h"
 #include "demo_fort_tuning.h"
+#include "demo_gathering.h"
 #include "demo_skirmish.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
@@ -29,6 +30,7 @@
 #include "gameui/tree/tree_item_classes.h"
 #include "platform/file/file_system.h"
 #include "support/temp_dir.h"
+#include "unit/footprint.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/world_structures.h"
@@ -400,6 +402,15 @@ TEST_F(DemoGameRulesTest, EveryOfferedUnitIsBuiltAtSomeTechLevelAndSomeAskForMor
     EXPECT_GT(aboveFirst, 0);
 }
 
+// The design file at the path, read as the game reads a fortress file.
+bool ReadDesignFile(const std::string& path, FortFileImage* image) {
+    GameFile* file = GameFileSystem()->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
+    if (!file) return false;
+    const bool read = ReadFortFile(image, file);
+    GameFileSystem()->CloseFile(&file);
+    return read;
+}
+
 // Every design the set ships (the builder's default, the random and the
 // skirmish and career fortresses) carries only units its own tech level
 // keeps: the design check would otherwise drop them and the fortress
@@ -410,11 +421,7 @@ TEST_F(DemoGameRulesTest, EveryDesignOfTheSetCarriesOnlyUnitsItsTechLevelKeeps) 
     for (const std::string& path : *designs_) {
         SCOPED_TRACE(path);
         FortFileImage image;
-        GameFile* file = GameFileSystem()->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
-        ASSERT_NE(file, nullptr);
-        const bool read = ReadFortFile(&image, file);
-        GameFileSystem()->CloseFile(&file);
-        ASSERT_TRUE(read);
+        ASSERT_TRUE(ReadDesignFile(path, &image));
         ASSERT_FALSE(image.units.empty());
         for (const FortFileUnit& u : image.units) {
             ASSERT_NE(u.typeIndex, kNoUnitType) << u.shortName;
@@ -425,6 +432,44 @@ TEST_F(DemoGameRulesTest, EveryDesignOfTheSetCarriesOnlyUnitsItsTechLevelKeeps) 
         }
     }
     FileSystem::Destroy();
+}
+
+// A unit a skirmish fortress loses goes on its build queue and is built
+// again where it stood once the fortress can pay for it: every unit of
+// every skirmish fortress (the computers' and the players') stands on
+// plain hexes of its design (the placement refuses a fortified hex), so
+// that a computer whose generator fell does not fight on with guns it can
+// never charge again.
+TEST_F(DemoGameRulesTest, EverySkirmishFortressCanBuildEachOfItsUnitsAgainWhereItStood) {
+    BuildFootprintTables();
+    int designs = 0;
+    ASSERT_TRUE(FileSystem::Create(dir_->Path()));
+    for (const std::string& path : *designs_) {
+        const size_t slash = path.find_last_of('/');
+        const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (name.rfind("skirmish_", 0) != 0 && name.rfind("network_", 0) != 0) continue;
+        ++designs;
+        SCOPED_TRACE(name);
+        FortFileImage image;
+        ASSERT_TRUE(ReadDesignFile(path, &image));
+        for (const FortFileUnit& u : image.units) {
+            if (u.typeIndex >= kCommandTypeFirst && u.typeIndex <= kCommandTypeLast) continue;
+            const UnitType& t = *UnitTypeAt(u.typeIndex);
+            FootprintCell cells[kFootprintMaxCells];
+            const int n = WalkFootprint(t.bodyFootprint, u.facing, HexPos{u.x, u.y}, cells, kFootprintMaxCells);
+            ASSERT_GT(n, 0);
+            for (int i = 0; i < n; ++i) {
+                if (cells[i].flags & kFootprintOutline) continue;
+                const HexPos c = cells[i].pos;
+                ASSERT_TRUE(c.InGrid());
+                const HexCell cell = image.grid[c.x * 32 + c.y];
+                EXPECT_NE(cell & kHexPresent, 0u) << u.shortName << " over a missing hex at " << c.x << ", " << c.y;
+                EXPECT_EQ(cell & kHexFortified, 0u) << u.shortName << " on a fortified hex at " << c.x << ", " << c.y;
+            }
+        }
+    }
+    FileSystem::Destroy();
+    EXPECT_EQ(designs, 7) << "the skirmish's four and the network game's three";
 }
 
 // What things cost and what a skirmish fortress starts with: every
@@ -466,6 +511,53 @@ TEST_F(DemoGameRulesTest, GatheringBuysWhatNoStartingStocksCover) {
     EXPECT_EQ(Word(0x10), hex.rock);
     EXPECT_GT(Word(0x14) + Word(0x18) + Word(0x1C), Word(0x08) + Word(0x0C) + Word(0x10));
     EXPECT_EQ(Word(0x18), fortified.ore);
+}
+
+// The three resources matter alike: what a skirmish player arms with (the
+// economy's list: the battery, cannons, a generator, armour, hexes), priced
+// from the game data as the builder charges it, takes about as long to
+// gather in each resource at what a drill working a hill of it gathers a
+// second (its take each tick, 31.25 ticks a second, of a hill's hit
+// points, which shed its salvage), and more of each than the middle
+// "Resources" gives. The list's rows are what it names.
+TEST_F(DemoGameRulesTest, TheThreeResourcesMatterAlikeInWhatAPlayerArmsWith) {
+    const float take = float(UnitTypeAt(demo::kDemoDrillRow)->TypeParamBits(3)) * (1000.0f / 32.0f);
+    float cost[3] = {};
+    for (const demo::DemoPurchase& p : demo::kDemoArming) {
+        float each[3];
+        if (p.row == demo::kDemoHexPurchase || p.row == demo::kDemoFortifiedHexPurchase) {
+            const size_t first = p.row == demo::kDemoHexPurchase ? 0x08 : 0x14;
+            for (int r = 0; r < 3; ++r) each[r] = Word(first + 4 * size_t(r));
+        } else {
+            const UnitType& t = *UnitTypeAt(p.row);
+            EXPECT_EQ(t.buildable, 1) << p.row;
+            for (int r = 0; r < 3; ++r) each[r] = t.cost[r];
+        }
+        for (int r = 0; r < 3; ++r) cost[r] += each[r] * float(p.count);
+    }
+    EXPECT_TRUE(demo::IsDemoMissileRow(demo::kDemoArming[0].row));
+    EXPECT_TRUE(demo::IsDemoGunRow(demo::kDemoArming[1].row));
+    EXPECT_TRUE(demo::IsDemoGeneratorRow(demo::kDemoArming[2].row));
+    EXPECT_EQ(demo::DemoUnitName(demo::kDemoArming[3].row).rfind("ARMOUR", 0), 0u);
+    const demo::DemoCost listed = demo::DemoArmingCost();
+    EXPECT_FLOAT_EQ(listed.crystal, cost[0]);
+    EXPECT_FLOAT_EQ(listed.ore, cost[1]);
+    EXPECT_FLOAT_EQ(listed.rock, cost[2]);
+    const demo::DemoCost start = demo::DemoStartingStocks(1);
+    const float stocks[3] = {start.crystal, start.ore, start.rock};
+    float seconds[3] = {}, mean = 0.0f;
+    for (const demo::DemoDepositKind& k : demo::DemoDepositKinds()) {
+        const int r = int(k.resource);
+        const float perSecond = take * k.salvage / k.hitPoints;
+        seconds[r] = cost[r] / perSecond;
+        mean += seconds[r] / 3.0f;
+        EXPECT_GT(cost[r], stocks[r]) << "the start covers resource " << r;
+    }
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(testing::Message() << "resource " << r << ": " << seconds[r] << " s at a hill, the mean " << mean);
+        EXPECT_GT(seconds[r], 0.8f * mean);
+        EXPECT_LT(seconds[r], 1.25f * mean);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The demo's gathering rows, read back through the game's own loaders, obey
 // the rules gathering runs by: every deposit line of a valley's model list names
 // a world entry that makes the hill a deposit (hit points and salvage, a
-// debris class of the table), the placed hills shed along an axis that
-// points up, the ground drill is a placeable unit that can reach, work and
+// debris class of the table), the placed hills stand at their kind's size
+// and shed along an axis that points up, the ground drill is a placeable unit that can reach, work and
 // take, the resource pieces carry their resource and can be caught, and
 // units leave salvage.
 #include <gtest/gtest.h>
@@ -85,11 +85,15 @@ TEST_F(DemoGatheringRulesTest, EveryDepositHillOfEveryValleyIsADepositThatShedsA
         ModelTypeCount = 0;
         ASSERT_EQ(ReadLayerBytes("world", 0, f.bytes.data(), f.bytes.size()), 1);
         for (const WorldObject* o = WorldLayers[0].objects; o; o = o->next) {
-            bool deposit = false;
+            const demo::DemoDepositKind* kind = nullptr;
             for (const demo::DemoDepositKind& k : demo::DemoDepositKinds())
-                deposit = deposit || std::strcmp(ModelTypes[o->modelType].name, k.typeName) == 0;
-            if (!deposit) continue;
+                if (std::strcmp(ModelTypes[o->modelType].name, k.typeName) == 0) kind = &k;
+            if (!kind) continue;
             ++hills;
+            // Drawn at its kind's size, which the drill works.
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_FLOAT_EQ(o->scale[axis], kind->scale)
+                    << kind->typeName << " at " << o->position[0] << ", " << o->position[2];
             Matrix4 m;
             BuildScaledMatrixXYZ(o->position, o->rotation, o->scale, &m);
             const float length = std::sqrt(m[8] * m[8] + m[9] * m[9] + m[10] * m[10]);

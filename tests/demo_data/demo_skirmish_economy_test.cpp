@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -267,26 +268,32 @@ protected:
     // hovers within `near` of it.
     bool FlyTo(float x, float z, float near) {
         for (int f = 0; f < kEconomyFlightFrames && !GameOver; ++f) {
-            const float dx = x - player_->x, dz = z - player_->z;
-            const float d = std::hypot(dx, dz);
-            float e = std::atan2(dx, dz) - player_->heading;
-            while (e > kEconomyPi) e -= 2.0f * kEconomyPi;
-            while (e < -kEconomyPi) e += 2.0f * kEconomyPi;
-            const float speed = std::hypot(player_->velocityX, player_->velocityZ);
-            if (d < near && speed < 0.3f) {
+            if (SteerFrame(x, z, near, 15.0f)) {
                 LetGo();
                 return true;
             }
-            // The distance a fortress takes to stop from its speed, and a
-            // margin.
-            const float stopping = speed * speed * 20.0f + 15.0f;
-            Hold(kKeyTurnRight, d > near && e > 0.08f);
-            Hold(kKeyTurnLeft, d > near && e < -0.08f);
-            Hold(kKeyForward, d > stopping && std::fabs(e) < 0.5f);
-            Hold(kKeyBack, d <= stopping && speed > 0.2f);
-            Frame();
         }
         LetGo();
+        return false;
+    }
+    // One frame of the flight to (x, z): true (and no frame run) once the
+    // fortress hovers within `near` of it; else the arrow keys held for
+    // the frame, braking from `margin` beyond the distance the fortress
+    // takes to stop from its speed.
+    bool SteerFrame(float x, float z, float near, float margin) {
+        const float dx = x - player_->x, dz = z - player_->z;
+        const float d = std::hypot(dx, dz);
+        float e = std::atan2(dx, dz) - player_->heading;
+        while (e > kEconomyPi) e -= 2.0f * kEconomyPi;
+        while (e < -kEconomyPi) e += 2.0f * kEconomyPi;
+        const float speed = std::hypot(player_->velocityX, player_->velocityZ);
+        if (d < near && speed < 0.3f) return true;
+        const float stopping = speed * speed * 20.0f + margin;
+        Hold(kKeyTurnRight, d > near && e > 0.08f);
+        Hold(kKeyTurnLeft, d > near && e < -0.08f);
+        Hold(kKeyForward, d > stopping && std::fabs(e) < 0.5f);
+        Hold(kKeyBack, d <= stopping && speed > 0.2f);
+        Frame();
         return false;
     }
     // Every held key let go before the next frame.
@@ -984,8 +991,8 @@ TEST_F(DemoSkirmishPointerFight, TheDumpsSpotForATowerIsWhereThePointerPicksIt) 
 }
 
 // Not every game is won: of seeds 1 to 12 the pointer wins eleven; in
-// seed 2 the computer's guns take both cannons before its tower falls.
-INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishPointerWin, ::testing::Values(1u, 3u, 4u, 6u, 9u),
+// seed 4 the computer's guns take both cannons before its tower falls.
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishPointerWin, ::testing::Values(1u, 2u, 3u, 6u, 9u),
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
                              return "Seed" + std::to_string(info.param);
                          });
@@ -1014,10 +1021,12 @@ TEST_P(DemoSkirmishIdlePlayer, APlayerWhoDoesNothingLosesTheSkirmish) {
 }
 
 // Against three computers the last of them comes to an idle player in
-// seven of seeds 1 to 10 (not in 1, 3 and 8: there they stay on the far
-// side, worn by one another, until the time limit).
+// each of seeds 1 to 10, also where the last two are left on either side
+// of the mountain on the far side of the valley, which their hunts do not
+// find the way round: a hunt that stalls goes by way of the middle.
 INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishIdlePlayer,
-                         ::testing::Values(IdleCase{1, 1}, IdleCase{6, 1}, IdleCase{2, 3}),
+                         ::testing::Values(IdleCase{1, 1}, IdleCase{6, 1}, IdleCase{1, 3}, IdleCase{2, 3},
+                                           IdleCase{3, 3}, IdleCase{8, 3}),
                          [](const ::testing::TestParamInfo<IdleCase>& info) {
                              return "Seed" + std::to_string(info.param.seed) + "Computers" +
                                     std::to_string(info.param.computers);
@@ -1088,6 +1097,169 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DemoSkirmishEasyPointerWin, ::testing::Values(1u
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
                              return "Seed" + std::to_string(info.param);
                          });
+
+// The set-up's "Skill Level" against a player who plays: each of the
+// player's cannons given the jewel AUTO TARGET ATTACK, the missile battery
+// fired (its row selected, Space) whenever it is charged and an enemy is
+// within a missile's reach, against the set-up's three computers. One
+// player waits at its start; the other flies at the nearest computer (by
+// the arrow keys, stopping within its cannons' reach) and on to the next.
+struct PlanOutcome {
+    bool won = false;
+    bool lost = false;        // the player's fortress fell
+    float healthLeft = 0.0f;  // its units' hit points left, a share of the most; 0 when it fell
+    uint32_t firstContactMs = 0;  // when an enemy first came within the cannons' reach (the limit: never)
+    uint32_t cannonsGoneMs = 0;   // how long after that both cannons were down at once (0: never)
+};
+
+// The nearest computers' reach the attacker stops at: within its
+// cannons' reach, beyond the computers' standoff.
+constexpr float kAttackerStandsOff = 120.0f;
+// The seeds each level is played with.
+constexpr uint32_t kRankingSeeds = 8;
+// A player flying at a computer at "MEDIUM" keeps a cannon at least this
+// long once the fight begins.
+constexpr uint32_t kMediumCannonsLastMs = 30000;
+
+// A level played with every seed: its losses, wins, the mean of the
+// health left, the mean of the first contact's time, and the shortest time
+// both cannons lasted once the fight began.
+struct LevelOutcome {
+    int lost = 0, won = 0;
+    float healthLeft = 0.0f;
+    float firstContactMs = 0.0f;
+    uint32_t shortestCannonsMs = UINT32_MAX;
+};
+
+class DemoSkirmishPlans : public DemoSkirmishPointerFight {
+protected:
+    int CannonsOfPlayer() const {
+        int guns = 0;
+        for (int i = 0; i < FortUnitCount(player_); ++i)
+            if (const FortUnit* u = FortUnitAt(player_, i);
+                u && u->type && u->type->weaponProjType != 0 && !demo::IsDemoMissileRow(u->typeIndex))
+                ++guns;
+        return guns;
+    }
+    // The battery's row selected in the selection tree, and Space.
+    void FireTheBattery(FortUnit* battery) {
+        if (battery->treeNode && !(battery->selection & kUnitSelected)) {
+            uint8_t press[kTreeEventSize] = {};
+            WriteTreeEvent(kTreeEventPress, 0, 0, press);
+            battery->treeNode->OnInput(0, press);
+        }
+        Press(kEconomySpaceKey);
+    }
+
+    PlanOutcome Play(uint32_t seed, int skill, bool attack) {
+        PlanOutcome o;
+        SkirmishChoices choices;
+        choices.skill = skill;
+        StartSkirmish(seed, choices);
+        if (!player_) return o;
+        Wait(110);
+        GiveTheGunsTheAttackJewel();
+        const uint32_t start = ms_;
+        bool met = false;
+        o.firstContactMs = uint32_t(demo::kSkirmishTimeLimitMs);
+        while (ms_ - start < uint32_t(demo::kSkirmishTimeLimitMs) && !GameOver && PlayerFlies()) {
+            float d = 0.0f;
+            Fort* enemy = NearestStandingEnemy(&d);
+            if (enemy && !met && d <= kPointerReach) {
+                met = true;
+                o.firstContactMs = ms_ - start;
+            }
+            if (met && !o.cannonsGoneMs && CannonsOfPlayer() == 0) o.cannonsGoneMs = ms_ - start - o.firstContactMs;
+            FortUnit* battery = Battery();
+            if (enemy && battery && battery->energyLevel >= battery->energyCapacity &&
+                d < demo::kDemoMissileReach - 60.0f)
+                FireTheBattery(battery);
+            // Hovering within its reach of the enemy (or waiting), the
+            // keys let go for the frame.
+            if (!attack || !enemy || SteerFrame(enemy->x, enemy->z, kAttackerStandsOff, kAttackerStandsOff)) {
+                LetGo();
+                Frame();
+            }
+        }
+        o.lost = !PlayerFlies();
+        if (!o.lost && player_->unitMaxHitPoints > 0.0f) o.healthLeft = player_->unitHitPoints / player_->unitMaxHitPoints;
+        LetGo();
+        for (int f = 0; f < 100 && !GameOver; ++f) Frame();
+        o.won = ScoreScreen::PlayerStat(Score, 0, kPointerWon) == 1;
+        EndSkirmish();
+        return o;
+    }
+
+    // Each level played with every seed.
+    std::vector<LevelOutcome> PlayEveryLevel(bool attack) {
+        std::vector<LevelOutcome> levels(3);
+        for (int skill = 0; skill < 3; ++skill) {
+            LevelOutcome& l = levels[size_t(skill)];
+            for (uint32_t seed = 1; seed <= kRankingSeeds; ++seed) {
+                const PlanOutcome o = Play(seed, skill, attack);
+                std::printf("skill %d seed %u: %s, health left %.2f, first contact %u s, cannons gone %u s after\n", skill,
+                            seed, o.won ? "won" : o.lost ? "lost" : "time up", o.healthLeft, o.firstContactMs / 1000,
+                            o.cannonsGoneMs / 1000);
+                std::fflush(stdout);
+                l.lost += o.lost ? 1 : 0;
+                l.won += o.won ? 1 : 0;
+                l.healthLeft += o.healthLeft / float(kRankingSeeds);
+                l.firstContactMs += float(o.firstContactMs) / float(kRankingSeeds);
+                if (o.cannonsGoneMs) l.shortestCannonsMs = std::min(l.shortestCannonsMs, o.cannonsGoneMs);
+            }
+        }
+        EXPECT_TRUE(reports_.empty()) << reports_.front();
+        return levels;
+    }
+};
+
+std::string DescribeLevels(const std::vector<LevelOutcome>& levels) {
+    std::ostringstream out;
+    const char* const names[3] = {"EASY", "MEDIUM", "HARD"};
+    for (size_t i = 0; i < levels.size(); ++i)
+        out << names[i] << ": won " << levels[i].won << ", lost " << levels[i].lost << ", health left "
+            << levels[i].healthLeft << ", first contact " << levels[i].firstContactMs / 1000.0f << " s; ";
+    return out.str();
+}
+
+// Waiting at the start: the computers fight one another first and the
+// last comes for the player's fortress. The harder the level the sooner it
+// comes (a minute and more sooner each level), the less of the fortress
+// is left at the end and the more games are lost: at "HARD" some are.
+class DemoSkirmishWaitingPlayer : public DemoSkirmishPlans {};
+
+TEST_F(DemoSkirmishWaitingPlayer, EachSkillLevelIsHarderThanTheOneBefore) {
+    const std::vector<LevelOutcome> l = PlayEveryLevel(false);
+    SCOPED_TRACE(DescribeLevels(l));
+    for (int i = 0; i + 1 < 3; ++i) {
+        EXPECT_LE(l[size_t(i)].lost, l[size_t(i + 1)].lost);
+        EXPECT_GE(l[size_t(i)].healthLeft, l[size_t(i + 1)].healthLeft);
+        EXPECT_GT(l[size_t(i)].firstContactMs, l[size_t(i + 1)].firstContactMs + 60000.0f);
+    }
+    EXPECT_EQ(l[0].lost, 0);
+    EXPECT_GT(l[2].lost, 0) << "a player who waits at \"HARD\" loses some games";
+    EXPECT_GT(l[1].healthLeft, l[2].healthLeft + 0.2f);
+}
+
+// Flying at the nearest computer: the harder the level, the less of the
+// fortress is left at the end (a tenth and more less each level) and the
+// more games are lost; at "EASY" none is, at "HARD" most. At "MEDIUM" the
+// fight is a fight: the player's cannons last half a minute and more
+// once it begins, and the player wins some games.
+class DemoSkirmishAttackingPlayer : public DemoSkirmishPlans {};
+
+TEST_F(DemoSkirmishAttackingPlayer, EachSkillLevelIsHarderThanTheOneBefore) {
+    const std::vector<LevelOutcome> l = PlayEveryLevel(true);
+    SCOPED_TRACE(DescribeLevels(l));
+    for (int i = 0; i + 1 < 3; ++i) {
+        EXPECT_LE(l[size_t(i)].lost, l[size_t(i + 1)].lost);
+        EXPECT_GT(l[size_t(i)].healthLeft, l[size_t(i + 1)].healthLeft + 0.1f);
+    }
+    EXPECT_EQ(l[0].lost, 0);
+    EXPECT_GT(l[2].lost, int(kRankingSeeds) / 2);
+    EXPECT_GT(l[1].won, 0);
+    EXPECT_GE(l[1].shortestCannonsMs, kMediumCannonsLastMs) << "the cannons went within seconds at MEDIUM";
+}
 
 }  // namespace
 }  // namespace velmora

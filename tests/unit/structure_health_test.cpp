@@ -56,8 +56,18 @@ protected:
         o->typeParams[kDepositSalvageParam] = 10.0f;
         return o;
     }
-    static float Saved(int resource) { return ResourceDropAccumulators[resource]; }
-    static float SavedTotal() { return Saved(0) + Saved(1) + Saved(2); }
+    // What the deposit saved up of its small drops (its own), and what the
+    // game's shared accumulators hold (a deposit leaves them alone).
+    static float SavedTotal(const StructureHealth& h) { return h.shedSaved[0] + h.shedSaved[1] + h.shedSaved[2]; }
+    static float SharedTotal() {
+        return ResourceDropAccumulators[0] + ResourceDropAccumulators[1] + ResourceDropAccumulators[2];
+    }
+    // The resource pieces in flight, and what they carry in all.
+    static float PiecesTotal() {
+        float total = 0.0f;
+        for (MovingObject* r = ActiveObjects[kResourcePool].head; r; r = r->next) total += r->amount;
+        return total;
+    }
     Fort* FortAt(float x, float z) {
         Fort* f = game_.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortDrawn, 1);
         if (f) f->x = x, f->z = z;
@@ -96,8 +106,9 @@ TEST_F(HealthTest, TheSalvageKindComesFromTheClampedClassAndARandomColumn) {
         const float point[3] = {};
         h.ApplyDamage(point, 20.0f);  // a drop of 2: saved up
         const int kind = SalvageKinds[row][column];
-        EXPECT_FLOAT_EQ(Saved(kind), 2.0f) << "class " << c;
-        EXPECT_FLOAT_EQ(SavedTotal(), 2.0f) << "class " << c;
+        EXPECT_FLOAT_EQ(h.shedSaved[kind], 2.0f) << "class " << c;
+        EXPECT_FLOAT_EQ(SavedTotal(h), 2.0f) << "class " << c;
+        EXPECT_EQ(SharedTotal(), 0.0f) << "class " << c;
     }
 }
 
@@ -130,11 +141,15 @@ TEST_F(HealthTest, ADepositHitTo9PercentBreaksAtOnceAndSalvagesOnlyWhatItHadLeft
     h.ApplyDamage(point, 41.0f);  // to 9 %
     EXPECT_EQ(o->hitPoints, 0.0f);
     EXPECT_EQ(o->structureFlags & kHealthDestroyedFlag, kHealthDestroyedFlag);
-    // The 50 it had, not the 41 of the hit: 10 x 50 / 100.
-    EXPECT_FLOAT_EQ(Saved(0), 5.0f);
+    // The 50 it had, not the 41 of the hit: 10 x 50 / 100, below a piece's
+    // size but thrown whole with the blow that broke it.
+    EXPECT_FLOAT_EQ(PiecesTotal(), 5.0f);
+    EXPECT_EQ(SavedTotal(h), 0.0f);
+    EXPECT_EQ(SharedTotal(), 0.0f);
     // Broken: further damage does nothing.
     h.ApplyDamage(point, 10.0f);
-    EXPECT_FLOAT_EQ(Saved(0), 5.0f);
+    EXPECT_FLOAT_EQ(PiecesTotal(), 5.0f);
+    EXPECT_EQ(SavedTotal(h), 0.0f);
     EXPECT_EQ(h.nextEvent, 0u);  // no respawn in single player
 }
 
@@ -159,7 +174,8 @@ TEST_F(HealthTest, NothingHappensWithoutHitPointsSalvageOrTheResourcePool) {
         MovingObjectRegistries[kResourcePool] = pool;
         EXPECT_FLOAT_EQ(o->hitPoints, c.hp) << c.name;
         EXPECT_EQ(o->damageLook, 0.0f) << c.name;
-        EXPECT_EQ(SavedTotal(), 0.0f) << c.name;
+        EXPECT_EQ(SavedTotal(h), 0.0f) << c.name;
+        EXPECT_EQ(SharedTotal(), 0.0f) << c.name;
     }
 }
 
@@ -330,7 +346,8 @@ TEST_F(HealthTest, ADrillOnACopySendsItsWearToTheOwnerSummed) {
         TheGameClock.now += 31;
     }
     EXPECT_FLOAT_EQ(o->hitPoints, 100.0f) << "the copy wore itself";
-    EXPECT_FLOAT_EQ(SavedTotal(), 0.0f) << "the copy shed pieces";
+    EXPECT_FLOAT_EQ(SavedTotal(*h), 0.0f) << "the copy shed pieces";
+    EXPECT_FLOAT_EQ(PiecesTotal(), 0.0f) << "the copy shed pieces";
     // Sent at 0, 279, 558 and 837 ms: the first tick's take, then nine
     // ticks' each; the last four ticks' wait for the next send.
     EXPECT_EQ(SentStructureMessages.wears, 4);
@@ -343,7 +360,8 @@ TEST_F(HealthTest, ADrillOnACopySendsItsWearToTheOwnerSummed) {
     h->local = 1;
     TakeFromDeposits(point, 5.0f, 10.0f, 40.0f);
     EXPECT_FLOAT_EQ(o->hitPoints, 95.0f);
-    EXPECT_GT(SavedTotal(), 0.0f);
+    EXPECT_GT(SavedTotal(*h), 0.0f);
+    EXPECT_EQ(SharedTotal(), 0.0f);
     RemoveStructureHealth(h);
 }
 

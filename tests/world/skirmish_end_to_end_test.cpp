@@ -301,7 +301,11 @@ protected:
         }
         out.cVanished = !(c->effectiveFlags & kFortPresent);
         out.depositHitPoints = deposit->hitPoints;
+        // What the deposit saved up of its shedding (its own) and the
+        // game's accumulators.
         out.resourcesShed = ResourceDropAccumulators[0] + ResourceDropAccumulators[1] + ResourceDropAccumulators[2];
+        for (const StructureHealth* h : StructureHealthRecords)
+            if (h->object == deposit) out.resourcesShed += h->shedSaved[0] + h->shedSaved[1] + h->shedSaved[2];
         for (MovingObject* r = ActiveObjects[kResourcePool].head; r; r = r->next) out.resourcesShed += 1.0f;
         for (int i = 0; i < 3; ++i) {
             out.drift[i] = forts[i]->z - startZ[i];

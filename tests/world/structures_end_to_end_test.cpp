@@ -277,8 +277,11 @@ TEST_F(StructuresEndToEnd, TheSiloShootsTheFortressInRangeAndABrokenDepositSheds
     EXPECT_EQ(first.oreHitPoints, 0.0f);
     EXPECT_EQ(first.oreFlags & kHealthDestroyedFlag, kHealthDestroyedFlag);
     EXPECT_GT(first.dropPieces, 0);
-    // All of the deposit's salvage, less what is still saved up.
-    EXPECT_NEAR(first.dropped + ResourceDropAccumulators[0], kSalvage, 1e-3f);
+    // All of the deposit's salvage: what it had saved up below a piece's
+    // size went with the blow that broke it, and none of it waits in the
+    // game's own accumulators (where other deposits' drops would join it).
+    EXPECT_NEAR(first.dropped, kSalvage, 1e-3f);
+    for (float saved : ResourceDropAccumulators) EXPECT_EQ(saved, 0.0f);
     ASSERT_FALSE(first.digest.empty());
 
     // The same world, seed and clock give the same run.

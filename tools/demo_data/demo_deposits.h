@@ -26,8 +26,12 @@ inline constexpr int kDemoResourceCount = 3;
 // A kind of deposit: its resource, the world entry that its model type
 // names (the fourth word of its line in the model list), the model type's
 // name and model file, its colour, hit points, salvage (what the whole
-// hill sheds as it is worn down), debris class, and how often and how hard
-// it wears itself down while a fortress is near.
+// hill sheds as it is worn down), debris class, how often and how hard it
+// wears itself down while a fortress is near, and the scale every hill of
+// the kind is placed at: the size at which its model is drawn about as
+// wide as the ground drill works (its drawn radius near the drill's tool
+// length, kDemoDrillToolLength), so that a fortress hovering anywhere over
+// a hill as it is drawn gathers from it, and one beside it does not.
 struct DemoDepositKind {
     DemoResource resource;
     const char* entry;
@@ -39,12 +43,13 @@ struct DemoDepositKind {
     float debrisClass;
     float selfWearMs;
     float selfWear;
+    float scale;
 };
 const std::vector<DemoDepositKind>& DemoDepositKinds();
 const DemoDepositKind& DemoDepositKindOf(DemoResource resource);
 
-// A placed hill: its kind's resource, where it stands, its scale and the
-// label the AI names it by ("ORE1", "CRYSTAL2", ...).
+// A placed hill: its kind's resource, where it stands, its scale (its
+// kind's) and the label the AI names it by ("ORE1", "CRYSTAL2", ...).
 struct DemoDepositPlace {
     DemoResource resource;
     float x, z;

@@ -6,6 +6,8 @@
 // deposits of each resource, see demo_deposits.h) buys it.
 #pragma once
 
+#include "demo_arms.h"
+
 namespace velmora::demo {
 
 // An amount of each resource, in the order the unit records keep them.
@@ -23,8 +25,25 @@ struct DemoCost {
 DemoCost DemoUnitCost(int row);
 
 // What a hex and a fortified hex cost (the fortress tuning's words).
-inline constexpr DemoCost kDemoHexCost{1.0f, 12.0f, 0.0f};
-inline constexpr DemoCost kDemoFortifiedHexCost{3.0f, 24.0f, 1.0f};
+inline constexpr DemoCost kDemoHexCost{0.0f, 10.0f, 1.0f};
+inline constexpr DemoCost kDemoFortifiedHexCost{2.0f, 20.0f, 3.0f};
+
+// What a skirmish player buys to arm for the fight, which the prices are
+// balanced on: the missile battery no start can buy, two more cannons
+// (rows 2 and 4: every gun row costs the same) and a generator to charge
+// them, four armour, and a dozen hexes to place them on, four of them
+// fortified. Each entry is a unit row (the battery's, a cannon's, a
+// generator's, an armour's), or a hex, and how many.
+inline constexpr int kDemoHexPurchase = -1, kDemoFortifiedHexPurchase = -2;
+struct DemoPurchase {
+    int row;
+    int count;
+};
+inline constexpr DemoPurchase kDemoArming[] = {
+    {kDemoMissileRow, 1}, {2, 2}, {3, 1}, {1, 4}, {kDemoHexPurchase, 8}, {kDemoFortifiedHexPurchase, 4},
+};
+// What the arming costs in all.
+DemoCost DemoArmingCost();
 
 // The choices of the set-up's "Resources" (the first option of a mission
 // list entry): low, medium (the skirmish's default) and high.

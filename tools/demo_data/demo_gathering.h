@@ -20,10 +20,15 @@ inline constexpr const char* kDemoDrillName = "GROUND DRILL";
 inline constexpr const char* kDemoDrillShortName = "DRILL";
 
 // The drill: how near a deposit must lie for the arm to swing down (its
-// reach), how long its tool is (it works within twice that), the energy a
-// working tick costs and what it takes from the deposit each tick.
+// reach), how long its tool is (it works within twice that; it takes in
+// full within half of it, less and less further out, nothing at twice
+// it), the energy a working tick costs and what it takes from the deposit
+// each tick. A hill is drawn about as wide in radius as the tool is long
+// (demo_deposits.h): over the hill's rim the drill still takes two thirds
+// of what it takes over the middle, and a hill's radius beyond the rim
+// nothing.
 inline constexpr float kDemoDrillReach = 100.0f;
-inline constexpr float kDemoDrillToolLength = 25.0f;
+inline constexpr float kDemoDrillToolLength = 32.0f;
 inline constexpr float kDemoDrillEnergyPerTick = 0.4f;
 inline constexpr uint32_t kDemoDrillTake = 3;
 inline constexpr float kDemoDrillEnergyCapacity = 40.0f;

@@ -7,6 +7,7 @@
 #include "demo_mission_time.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <string>
 
@@ -82,8 +83,9 @@ constexpr uint16_t kVarStatsPlayer = 0x12e, kVarPlayerTeamByte = 0x118;
 constexpr uint16_t kMessageWord = 3;
 // The number of script messages waiting at this machine.
 constexpr uint16_t kVarScriptMessagesWaiting = 0x12b;
-// Comparisons of the conditions.
-constexpr uint8_t kDifferent = 1, kAtLeast = 2, kAtMost = 3;
+// Comparisons of the conditions, and the arithmetic.
+constexpr uint8_t kEqual = 0, kDifferent = 1, kAtLeast = 2, kAtMost = 3;
+constexpr uint8_t kAdd = 0, kSubtract = 1, kMultiply = 2;
 // Target modes: the nearest enemy in sight.
 constexpr int8_t kNearestEnemy = 6;
 // Steering towards a fortress or a point, keeping the approach band.
@@ -96,7 +98,7 @@ constexpr float kSightDistance = 4000.0f;
 constexpr int8_t kFiringRange = 120;
 
 // A fortress of the skirmish: the cells within `radius` of the middle, the
-// outer ring fortified, the command unit in the middle and a ring of four
+// outermost fortified, the command unit in the middle and a ring of four
 // offered units round it (by the rows' roles: a plain unit, two guns and a
 // generator). Every one carries a ground drill in place of the plain unit
 // (the computers gather too); a player's also a missile battery beside the
@@ -112,11 +114,16 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
     d.style = style;
     // Its leftover points, as the builder writes them.
     d.designValue = StyleBudget[style];
+    // The outer ring fortified: the cells more than half a cell beyond the
+    // ring the units stand on and cover (each unit covers its own cell
+    // and the two before it in the row above), so that a unit lost is
+    // built again where it stood (no unit may stand on a fortified hex).
+    const float fortifiedBeyond = (float(radius) - 0.5f) * (float(radius) - 0.5f);
     for (int x = 16 - radius; x <= 16 + radius; ++x)
         for (int y = 16 - radius; y <= 16 + radius; ++y) {
             const int dx = x - 16, dy = y - 16;
             if (dx * dx + dy * dy > radius * radius) continue;
-            d.cells.push_back({x, y, dx * dx + dy * dy > (radius - 1) * (radius - 1), false});
+            d.cells.push_back({x, y, float(dx * dx + dy * dy) > fortifiedBeyond, false});
         }
     d.units.push_back({0, 16, 16, 8, "UNIT8"});
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
@@ -148,6 +155,8 @@ constexpr uint16_t kResourceChoice = 30, kChosenStocks = 31;
 constexpr uint16_t kVarResourcesByte = 0x11a;
 // The current fortress's stocks (crystal, ore, rock).
 constexpr uint16_t kVarFortStocks = 0x58;
+// A scratch variable of the skirmish's script.
+constexpr uint16_t kScratchStock = 37;
 
 // The stocks the set-up's "Resources" gives, into the script's variables.
 void ChooseStartingStocks(ScriptAssembler& a) {
@@ -172,43 +181,87 @@ void ChooseStartingStocks(ScriptAssembler& a) {
     a.Label("stocks_chosen");
 }
 
-// Script variables of the skirmish: the set-up's "Skill Level" (0 the
-// easiest, 2 the hardest) and what it makes of the computers: the factor
-// their guns' reload time is multiplied by, and whether they hold their
-// missiles.
-constexpr uint16_t kSkillChoice = 34, kChosenWeaponFactor = 35, kChosenHoldsMissiles = 36;
+// The set-up's "Skill Level" (0 "EASY", 1 "MEDIUM", 2 "HARD") and what it
+// makes of the computers, each level harder than the one before for a
+// player who waits for them at the start and for one who flies at them:
+// how slowly their guns reload (their reload time times this factor: a
+// gun fires no faster than its own reload time allows, so 1 is the
+// quickest), the share of the set-up's "Resources" stocks they start with
+// (what they build with before they have gathered, and build again what
+// they lose with), which of an enemy's units their guns take for targets
+// (a row of the game's target scoring: that class of unit first, among
+// them the nearest the enemy's middle and the most worn: 2 the attack
+// units, 3 the generators, 6 the special units), whether they fire the
+// missile batteries they carry, and how near an enemy must be for them to
+// close in on it (beyond that they go on with their own business).
+struct ComputerSkill {
+    float reloadFactor;
+    float stocksShare;
+    int8_t targetRow;
+    bool firesMissiles;
+    float fightWithin;
+};
+constexpr ComputerSkill kComputerSkills[] = {
+    // "EASY": its guns reload three times as slowly and shoot the enemy's
+    // special units first (a drill does not shoot back); it starts with a
+    // quarter of the stocks, so that it can hardly build again what it
+    // loses, and closes in only on an enemy within 200.
+    {3.0f, 0.25f, 6, false, 200.0f},
+    // "MEDIUM": half as slowly again as it could, the attack units first,
+    // the stocks the set-up gives everyone.
+    {1.5f, 1.0f, 2, false, 350.0f},
+    // "HARD": as quickly as its guns allow, the generators first (guns
+    // without them are not charged), half as much again to build with,
+    // and it fires the missile batteries it carries.
+    {1.0f, 1.5f, 3, true, 350.0f},
+};
+const ComputerSkill& SkillOf(int level) { return kComputerSkills[level]; }
+constexpr int kComputerSkillLevels = int(std::size(kComputerSkills));
+
+// Script variables of the skirmish: the set-up's "Skill Level", the
+// chosen level's reload factor and share of the stocks.
+constexpr uint16_t kSkillChoice = 34, kChosenWeaponFactor = 35, kChosenStocksShare = 36;
 // The statistics byte that holds the set-up's "Skill Level" (beside
 // "Resources").
 constexpr uint16_t kVarSkillByte = 0x11b;
 // The current fortress's weapon factor, and the script value its AI reads
-// as "holds its missiles" (0, the value every fortress starts with, fires
-// them: the career's fortresses do).
-constexpr uint16_t kVarWeaponFactor = 0x6d, kVarHoldsMissiles = 0x61;
-// The computers' guns reload three times as slowly at the easiest level,
-// and faster at the hardest, where alone they fire their missile
-// batteries.
-constexpr float kSkillWeaponFactors[3] = {3.0f, 1.0f, 0.7f};
+// as its skill (0 to 2 the set-up's level; every fortress starts with 3,
+// which the career's fortresses keep: they fight as the hardest computer
+// does).
+constexpr uint16_t kVarWeaponFactor = 0x6d, kVarSkill = 0x6c;
 
 // What the set-up's "Skill Level" makes of the computers, into the
 // script's variables.
 void ChooseComputersSkill(ScriptAssembler& a) {
     a.Emit("set_i8", {Var(kVarStatsPlayer), I8(0)});
     a.Emit("set_var", {Var(kSkillChoice), Var(kVarSkillByte)});
-    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[1])});
-    a.Emit("set_i8", {Var(kChosenHoldsMissiles), I8(1)});
-    a.Emit("if_var_i8", {Op(kAtMost), Var(kSkillChoice), I8(0)});
-    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[0])});
-    a.Emit("if_var_i8", {Op(kAtLeast), Var(kSkillChoice), I8(2)});
-    a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(kSkillWeaponFactors[2])});
-    a.Emit("if_var_i8", {Op(kAtLeast), Var(kSkillChoice), I8(2)});
-    a.Emit("set_i8", {Var(kChosenHoldsMissiles), I8(0)});
+    // A level outside the list is the middle one.
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kSkillChoice), I8(-1)});
+    a.Emit("set_i8", {Var(kSkillChoice), I8(1)});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kSkillChoice), I8(kComputerSkillLevels)});
+    a.Emit("set_i8", {Var(kSkillChoice), I8(1)});
+    for (int level = 0; level < kComputerSkillLevels; ++level) {
+        const std::string next = "not_level" + std::to_string(level);
+        a.Emit("if_var_i8", {Op(kDifferent), Var(kSkillChoice), I8(int8_t(level))});
+        a.Emit("jump", {Code(next)});
+        a.Emit("set_f32", {Var(kChosenWeaponFactor), F32(SkillOf(level).reloadFactor)});
+        a.Emit("set_f32", {Var(kChosenStocksShare), F32(SkillOf(level).stocksShare)});
+        a.Label(next);
+    }
 }
 
 // The computer's fortress just made (the current one) takes the chosen
-// skill.
+// skill: its reload, its share of the stocks (given before) and its level
+// for its AI.
 void GiveComputersSkill(ScriptAssembler& a) {
     a.Emit("set_var", {Var(kVarWeaponFactor), Var(kChosenWeaponFactor)});
-    a.Emit("set_var", {Var(kVarHoldsMissiles), Var(kChosenHoldsMissiles)});
+    a.Emit("set_var", {Var(kVarSkill), Var(kSkillChoice)});
+    for (int r = 0; r < 3; ++r) {
+        const uint16_t stock = uint16_t(kVarFortStocks + r);
+        a.Emit("set_var", {Var(kScratchStock), Var(stock)});
+        a.Emit("arith_var", {Op(kMultiply), Id(uint8_t(kScratchStock)), Var(kChosenStocksShare)});
+        a.Emit("set_var", {Var(stock), Var(kScratchStock)});
+    }
 }
 
 // The fortress just made (the current one) starts with the chosen stocks.
@@ -316,29 +369,36 @@ std::vector<uint8_t> SkirmishScript(bool network) {
 
 // The computer fortresses' AI. Every decision it looks for the nearest
 // enemy in sight and gives every gun of its fortress a unit of that enemy
-// to shoot at, chosen by the game's target scoring: attack units first
-// (the enemy's guns and missile batteries), among them the nearest the
-// enemy's middle and the most worn, with a little chance beside. Then it
-// moves, and when the enemy is within a missile's reach its missile
-// batteries fire (unless its mission holds its missiles). An enemy near
-// enough to fight is closed in on to the standoff distance; otherwise, in
-// the game's opening minutes or while its stocks are low (worth less
-// than kAiGatherBelow at the weights resources trade at), a fortress makes for the nearest deposit that is
-// not spent and hovers over it while its drill works (in the opening only
-// the hills of its own part of the valley, within kAiOwnPart of where it
-// started: the others' are theirs to work; with none left it goes back to
-// where it started); after the opening, a well-stocked one, one with no
-// hill left to work, and every one once kAiGatherUntilMs has passed hunt
-// the nearest enemy, or with none in sight make for the middle of the
-// valley, where the others come too (so a game whose players sit still
-// still comes to its end: a computer spends what it catches on units, and
-// a poor one would otherwise gather for ever). It builds whatever its
-// fortress can afford.
+// to shoot at, chosen by the game's target scoring by its skill's row
+// (the career's fortresses: attack units first, the enemy's guns and
+// missile batteries), among them the nearest the enemy's middle and the
+// most worn, with a little chance beside. Then it moves, and when the
+// enemy is within a missile's reach its missile batteries fire (unless its
+// skill holds its missiles). An enemy near enough to fight (its skill's
+// reach, kAiFightWithin for the career's) is closed in on to the standoff
+// distance; otherwise, in the game's opening minutes or while its stocks
+// are low (worth less than kAiGatherBelow at the weights resources trade
+// at), a fortress makes for the nearest deposit that is not spent and
+// hovers over it while its drill works (in the opening only the hills of
+// its own part of the valley, within kAiOwnPart of where it started: the
+// others' are theirs to work; with none left it goes back to where it
+// started); after the opening, a well-stocked one, one with no hill left
+// to work, and every one once kAiGatherUntilMs has passed hunt the nearest
+// enemy, or with none in sight make for the middle of the valley, where
+// the others come too (so a game whose players sit still still comes to
+// its end). The game's build queue builds again the units it loses, while
+// it can pay for them.
 constexpr float kAiGatherBelow = 6000.0f;
 constexpr float kAiOpeningMs = 3.0f * 60.0f * 1000.0f;
 constexpr float kAiGatherUntilMs = 3.5f * 60.0f * 1000.0f;
 constexpr float kAiOwnPart = 900.0f;
 constexpr float kAiFightWithin = 350.0f;
+// How long a hunt may go without coming within its guns' reach of the
+// enemy (kAiEngaged) before the fortress goes round by the valley's
+// middle, and how near the middle counts as there.
+constexpr float kAiEngaged = 220.0f;
+constexpr float kAiStallMs = 40000.0f;
+constexpr float kAiMiddleReached = 150.0f;
 // A deposit worn below a tenth is spent.
 constexpr float kAiSpentDeposit = 0.1f;
 // The AI's own variables: the preference row of target scoring, the
@@ -346,6 +406,9 @@ constexpr float kAiSpentDeposit = 0.1f;
 // nearest deposit's distance and the distance to the one looked at.
 constexpr uint16_t kAiPreference = 0, kAiEnemyDistance = 1, kAiWorth = 2, kAiScratch = 3, kAiDepositDistance = 4,
                    kAiThisDeposit = 5, kAiStartX = 6, kAiStartZ = 7, kAiScratch2 = 8, kAiOpening = 9;
+// When the hunt the fortress is on began (or it last fought), game ms;
+// how near an enemy must be for the fortress to close in on it.
+constexpr uint16_t kAiHuntFrom = 10, kAiFightReach = 11;
 // The current fortress's place (x, z) and the current object's.
 constexpr uint16_t kAiVarFortX = 0x5d, kAiVarFortZ = 0x5f, kAiVarObjectX = 0xbb, kAiVarObjectZ = 0xbd;
 // Whether the current fortress builds (its build queue on).
@@ -371,7 +434,6 @@ constexpr uint16_t kVarObjectHealth = 0xc1;
 // The current fortress's stocks (crystal, ore, rock).
 constexpr uint16_t kVarStocks[3] = {0x58, 0x59, 0x5a};
 constexpr float kStockWeights[3] = {4.0f, 1.0f, 9.0f};
-constexpr uint8_t kAdd = 0, kSubtract = 1, kMultiply = 2;
 // The band the fortress hovers in over a deposit.
 constexpr int8_t kOverDeposit = 8;
 
@@ -388,7 +450,16 @@ std::vector<uint8_t> FortAiScript() {
     // It sees the whole valley, all round, through the mountains.
     a.Emit("set_i8", {Var(kVarTargetOptions), I8(0)});
     a.Emit("set_f32", {Var(kVarSightDistance), F32(kSightDistance)});
+    // Its guns' targets by its skill: the career's fortresses (which keep
+    // the value every fortress starts with) take the attack units first.
     a.Emit("set_i8", {Var(kAiPreference), I8(kPreferAttackUnits)});
+    a.Emit("set_f32", {Var(kAiFightReach), F32(kAiFightWithin)});
+    for (int level = 0; level < kComputerSkillLevels; ++level) {
+        a.Emit("if_var_i8", {Op(kEqual), Var(kVarSkill), I8(int8_t(level))});
+        a.Emit("set_i8", {Var(kAiPreference), I8(SkillOf(level).targetRow)});
+        a.Emit("if_var_i8", {Op(kEqual), Var(kVarSkill), I8(int8_t(level))});
+        a.Emit("set_f32", {Var(kAiFightReach), F32(SkillOf(level).fightWithin)});
+    }
     // Where it started.
     a.Emit("set_var", {Var(kAiStartX), Var(kAiVarFortX)});
     a.Emit("set_var", {Var(kAiStartZ), Var(kAiVarFortZ)});
@@ -407,9 +478,12 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
     // Within a missile's reach: every unit that fires on command is told
     // to fire (one that is not charged, or fires only by itself, does
-    // nothing), unless its mission holds its missiles.
-    a.Emit("if_nonzero", {Var(kVarHoldsMissiles)});
-    a.Emit("jump", {Code("targets_given")});
+    // nothing), unless its skill holds its missiles.
+    for (int level = 0; level < kComputerSkillLevels; ++level) {
+        if (SkillOf(level).firesMissiles) continue;
+        a.Emit("if_var_i8", {Op(kEqual), Var(kVarSkill), I8(int8_t(level))});
+        a.Emit("jump", {Code("targets_given")});
+    }
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiEnemyDistance), F32(kAiMissileDistance)});
     a.Emit("jump", {Code("targets_given")});
     a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
@@ -421,8 +495,8 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("jump", {Code("fire_next")});
     a.Label("targets_given");
     // An enemy near enough: fight.
-    a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(kAiFightWithin)});
-    a.Emit("jump", {Code("fight")});
+    a.Emit("if_var_var", {Op(kAtMost), Var(kAiEnemyDistance), Var(kAiFightReach)});
+    a.Emit("jump", {Code("hunt_enemy")});
     // A fortress that builds nothing (its building turned off by its
     // mission, as a raider that fights with what it brings) has no use for
     // stocks: it hunts.
@@ -445,6 +519,8 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiWorth), F32(kAiGatherBelow)});
     a.Emit("jump", {Code("hunt")});
     a.Label("gather");
+    // Not hunting: no hunt has stalled.
+    a.Emit("set_var", {Var(kAiHuntFrom), Var(kVarGameTime)});
     // The nearest deposit that is not spent becomes the second object.
     a.Emit("clear_object", {Sel(kSecondObject)});
     a.Emit("set_f32", {Var(kAiDepositDistance), F32(1e9f)});
@@ -496,7 +572,7 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("jump", {Code("move")});
     a.Label("hunt");
     a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(1e8f)});
-    a.Emit("jump", {Code("fight")});
+    a.Emit("jump", {Code("hunt_enemy")});
     // No enemy in sight: the middle of the valley.
     a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
     a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
@@ -504,6 +580,36 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("set_i8", {Var(kVarWaypointZ), I8(0)});
     a.Emit("steer_waypoint", {U8(kSteerApproach)});
     a.Emit("jump", {Code("move")});
+    // A skirmish computer that has hunted an enemy for kAiStallMs without
+    // coming within its guns' reach (the two kept apart by a mountain the way
+    // round which they do not find) goes by way of the valley's middle,
+    // open on every side, and hunts afresh from there. The career's
+    // fortresses hunt straight on.
+    a.Label("hunt_enemy");
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(kAiEngaged)});
+    a.Emit("jump", {Code("closed_in")});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kVarSkill), I8(kComputerSkillLevels)});
+    a.Emit("jump", {Code("fight")});
+    a.Emit("set_var", {Var(kAiScratch), Var(kVarGameTime)});
+    a.Emit("arith_var", {Op(kSubtract), Id(uint8_t(kAiScratch)), Var(kAiHuntFrom)});
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kAiScratch), F32(kAiStallMs)});
+    a.Emit("jump", {Code("fight")});
+    a.Emit("set_var", {Var(kAiScratch), Var(kAiVarFortX)});
+    a.Emit("arith_var", {Op(kMultiply), Id(uint8_t(kAiScratch)), Var(kAiScratch)});
+    a.Emit("set_var", {Var(kAiScratch2), Var(kAiVarFortZ)});
+    a.Emit("arith_var", {Op(kMultiply), Id(uint8_t(kAiScratch2)), Var(kAiScratch2)});
+    a.Emit("arith_var", {Op(kAdd), Id(uint8_t(kAiScratch)), Var(kAiScratch2)});
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kAiScratch), F32(kAiMiddleReached * kAiMiddleReached)});
+    a.Emit("jump", {Code("closed_in")});
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_i8", {Var(kVarStandoff), I8(0)});
+    a.Emit("set_i8", {Var(kVarWaypointX), I8(0)});
+    a.Emit("set_i8", {Var(kVarWaypointZ), I8(0)});
+    a.Emit("steer_waypoint", {U8(kSteerApproach)});
+    a.Emit("jump", {Code("move")});
+    // Within its guns' reach, or a fresh hunt: no hunt has stalled.
+    a.Label("closed_in");
+    a.Emit("set_var", {Var(kAiHuntFrom), Var(kVarGameTime)});
     a.Label("fight");
     a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
     a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
