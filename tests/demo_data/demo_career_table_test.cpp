@@ -99,6 +99,25 @@ TEST(DemoCareerTable, TheCheckFindsEachKindOfBrokenRow) {
          [](CareerMission& m) { m.briefing += " UNBREAKABLEWORDSOFTWENTY"; }, "longer than a line"},
         {"a character the font lacks", 1, [](CareerMission& m) { m.title += "\t"; }, "lacks"},
         {"numbered out of order", 7, [](CareerMission& m) { m.mission = 8; }, "out of order"},
+        // The places and the scenery.
+        {"a lake the valley lacks", 9, [](CareerMission& m) { m.briefing += " IT WAITS BY THE LAKE."; }, "'LAKE'"},
+        {"fog where none lies", 13, [](CareerMission& m) { m.briefing += " FOG LIES OVER IT."; }, "'FOG'"},
+        {"lava in a valley of water", 17, [](CareerMission& m) { m.title = "OVER THE LAVA"; }, "'LAVA'"},
+        {"twilight in the day", 20, [](CareerMission& m) { m.briefing += " IN THE TWILIGHT."; }, "'TWILIGHT'"},
+        {"a pass no enemy comes through", 11,
+         [](CareerMission& m) { m.layout.enemyPlaces = {{-2300, 1000}, {-2300, -500}, {2300, -500}}; }, "'PASS'"},
+        {"a hill far from the start", 2, [](CareerMission& m) { m.layout.oreHill = "ORE3"; }, "far from the start"},
+        {"an ore hill of no ore", 2, [](CareerMission& m) { m.layout.oreHill = "ROCK1"; }, "no ore hill of its valley"},
+        {"an ore goal and no hill", 2, [](CareerMission& m) { m.layout.oreHill.clear(); }, "no ore hill"},
+        {"a depot as near the enemies as the start", 16,
+         [](CareerMission& m) { m.layout.depot = {0, 400}; }, "as near the depot as the start is"},
+        {"a mountain on the way", 11, [](CareerMission& m) { m.layout.start = {-1500, -1450}; }, "a mountain between"},
+        {"a start by a mountain", 9, [](CareerMission& m) { m.layout.start = {2500, 0}; }, "by a mountain"},
+        {"another mission's start", 3, [](CareerMission& m) { m.layout.start = {-1300, -1150}; }, "its start is mission 2's"},
+        {"an enemy beside the start", 1, [](CareerMission& m) { m.layout.enemyPlaces[0] = {0, 300}; }, "beside the start"},
+        {"an enemy place no enemy comes to", 1,
+         [](CareerMission& m) { m.layout.enemyPlaces.push_back({0, -1200}); }, "where no enemy comes"},
+        {"two places on top of each other", 5, [](CareerMission& m) { m.layout.depot = m.layout.start; }, "on top of each other"},
     };
     EXPECT_TRUE(demo::CareerTableFaults(demo::CareerMissions()).empty());
     for (const Case& c : cases) {

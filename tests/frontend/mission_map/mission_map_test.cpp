@@ -48,17 +48,17 @@ TEST_F(MissionMapTest, WorldPointsTurnIntoMapPixelsByTheValleysScale) {
     m.SelectValley();
     EXPECT_EQ(m.MapWidth(), 373);
     EXPECT_EQ(m.MapHeight(), 265);
-    EXPECT_FLOAT_EQ(m.scaleX, 0.3f);
-    EXPECT_FLOAT_EQ(m.factorX, 0.3f * 0.05375f);
-    EXPECT_EQ(m.stepX, int32_t(256.0f / (0.3f * 0.05375f)));
+    EXPECT_FLOAT_EQ(m.scaleX, 1.2f);
+    EXPECT_FLOAT_EQ(m.factorX, 1.2f * 0.05375f);
+    EXPECT_EQ(m.stepX, int32_t(256.0f / (1.2f * 0.05375f)));
     const struct {
         float x, z;
         int32_t mx, my;
     } cases[] = {
         {0, 0, 186, 132},        // the centre
-        {1000, 2000, 202, 100},  // 16.125 right, 32.25 up
-        {-1000, -2000, 170, 164},
-        {8000, -8000, 315, 261},
+        {1000, 2000, 250, 3},    // 64.5 right, 129 up
+        {-1000, -2000, 122, 261},
+        {2800, -1500, 366, 228},
     };
     for (const auto& c : cases) {
         int32_t mx = 0, my = 0;
