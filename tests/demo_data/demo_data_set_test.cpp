@@ -544,6 +544,18 @@ TEST_F(DemoDataSetTest, TheValleysReliefStandsOnTheGroundBelowTheFortressesFligh
                 EXPECT_GT(std::hypot(o->position[0] - x, o->position[2] - z), radius + 150.0f) << x << ", " << z;
         }
         EXPECT_EQ(mounds, int(demo::DemoValleyOf(world).mounds.size()));
+        // Each deposit of the valley stands in the world as a hill of its
+        // own resource (the kind that gives its resource), at its place.
+        int deposits = 0;
+        for (const demo::DemoDepositPlace& d : demo::DemoValleyOf(world).deposits)
+            for (const WorldObject* o = WorldLayers[0].objects; o; o = o->next) {
+                if (d.label != o->label) continue;
+                ++deposits;
+                EXPECT_STREQ(ModelTypes[o->modelType].name, demo::DemoDepositKindOf(d.resource).typeName) << d.label;
+                EXPECT_EQ(o->position[0], d.x) << d.label;
+                EXPECT_EQ(o->position[2], d.z) << d.label;
+            }
+        EXPECT_EQ(deposits, int(demo::DemoValleyOf(world).deposits.size()));
         EXPECT_GE(mounds, 2) << "a valley with relief";
         FreeWorld();
         ModelTypeCount = 0;

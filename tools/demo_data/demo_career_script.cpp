@@ -107,6 +107,10 @@ std::map<int, std::string> EnemyPlaceLabels(const CareerMission& row) {
 }
 
 const char* const kCareerStartLabel = "@YOUR START^";
+const char* const kCareerStartLabelAbove = "*YOUR START^";
+// How far across and down (world units) a start's words below it reach on
+// the valley's map.
+constexpr float kLabelReachAcross = 700.0f, kLabelReachDown = 500.0f;
 const char* const kCareerDepotLabel = "#DEPOT^";
 const char* const kCareerOreHillLabel = "*ORE HILL^";
 
@@ -211,7 +215,21 @@ DemoPlace CareerOreHill(const CareerMission& row) {
 DemoPlace CareerOreHill() { return CareerOreHill(CareerMissionOf(1)); }
 
 DemoPlace CareerStartPlace(const CareerMission& row) {
-    return PlaceAt(row.layout.start, CareerStartHeading(row), kCareerStartLabel);
+    // The start's words go below it on the map, or above it when another
+    // place of the mission lies just below it (an ore hill straight ahead
+    // of a start facing south): a label does not cover another's point.
+    const CareerLayout& l = row.layout;
+    std::vector<CareerSpot> others = l.enemyPlaces;
+    if (row.ally) others.push_back(l.depot);
+    if (HasGoal(row, CareerGoalKind::kGatherOre)) {
+        const DemoPlace hill = CareerOreHill(row);
+        others.push_back({hill.x, hill.z});
+    }
+    bool below = false;
+    for (const CareerSpot& o : others)
+        below = below || (std::fabs(o.x - l.start.x) < kLabelReachAcross && l.start.z - o.z > 0.0f &&
+                          l.start.z - o.z < kLabelReachDown);
+    return PlaceAt(l.start, CareerStartHeading(row), below ? kCareerStartLabelAbove : kCareerStartLabel);
 }
 
 std::vector<DemoPlace> CareerPlaces(const CareerMission& row) {

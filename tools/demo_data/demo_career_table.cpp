@@ -48,7 +48,7 @@ std::vector<CareerMission> BuildCareer() {
          "WEARS IT DOWN AND THE ORE FALLS ONTO YOUR DECK. A SCOUT COMES LOOKING FOR YOU AFTER A MINUTE.",
          {Goal(G::kGatherOre, 150), Goal(G::kKeepFortress)},
          {Enemy(D::kScout, 0, 60)}, false, 0, "",
-         Layout({-1400, -1200}, {{1300, 1200}}, {}, "ORE2")});
+         Layout({-1100, -150}, {{1300, 1200}}, {}, "ORE2")});
     add({0, "TWO RAIDERS",
          "A RAIDER COMES FOR YOU FROM THE FAR SIDE OF THE VALLEY AT ONCE, A SECOND ONE HALF A MINUTE LATER. GIVE "
          "EVERY CANNON ITS JEWEL AND MEET THEM ONE AT A TIME.",
@@ -85,7 +85,7 @@ std::vector<CareerMission> BuildCareer() {
          "AFTER A MINUTE AND A HALF. YOUR KEEPER NOW CARRIES A MISSILE BATTERY: SELECT IT AND PRESS SPACE TO FIRE IT.",
          {Goal(G::kGatherOre, 300), Goal(G::kBuildUnits, 2, kCareerEnergyClass), Goal(G::kKeepFortress)},
          {Enemy(D::kHunter, 0, 90)}, false, 0, "",
-         Layout({-2000, -1450}, {{900, -1250}}, {}, "ORE1")});
+         Layout({-1400, -700}, {{900, -1250}}, {}, "ORE1")});
     add({0, "THE HUNTERS",
          "TWO HUNTERS CARRY TWO CANNONS EACH. MEET THEM ONE AT A TIME IF YOU CAN.",
          {Goal(G::kDestroyEnemies)},
@@ -106,12 +106,12 @@ std::vector<CareerMission> BuildCareer() {
          "FOG LIES OVER THE BASIN. A WARDEN AND A HUNTER WAIT IN IT. THEIR CANNONS FIND YOU AS SOON AS YOURS FIND THEM.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1)}, false, 0, "",
-         Layout({-1600, -1100}, {{1450, 850}, {1650, -450}})});
+         Layout({-1450, -1050}, {{1450, 850}, {1650, -450}})});
     add({0, "BUILD AND GATHER",
          "ARM FOR WHAT COMES: BUILD A FIFTH CANNON AND GATHER ORE FROM THE HILL AHEAD. SCOUTS COME NOW AND THEN.",
          {Goal(G::kBuildUnits, 5, kCareerAttackClass), Goal(G::kGatherOre, 300), Goal(G::kKeepFortress)},
          {Enemy(D::kScout, 0, 30), Enemy(D::kScout, 1, 90)}, false, 0, "",
-         Layout({1550, -1200}, {{-1600, 1000}, {-1800, -600}}, {}, "ORE2")});
+         Layout({900, -350}, {{-1600, 1000}, {-1800, -600}}, {}, "ORE2")});
     add({0, "HOLD THE BASIN",
          "HUNTERS AND A WARDEN COME OUT OF THE FOG. HOLD THE BASIN FOR THREE MINUTES.",
          {Goal(G::kHoldOut), Goal(G::kKeepFortress)},
@@ -122,7 +122,7 @@ std::vector<CareerMission> BuildCareer() {
          "MINUTE, THE SECOND WARDEN AFTER TWO. SHOOT ALL THREE DOWN.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1, 60), Enemy(D::kWarden, 2, 120)}, false, 0, "promo2.fmv",
-         Layout({-1100, -1350}, {{1600, 950}, {1800, -350}, {600, 1400}})});
+         Layout({-700, -1250}, {{1600, 950}, {1800, -350}, {600, 1400}})});
     // The mirror lake: the depot again, heavier fighting.
     add({0, "THE MIRROR DEPOT",
          "OUR DEPOT HOVERS BY THE LAKE. A WARDEN AND TWO HUNTERS COME FOR IT. GUARD IT AND SHOOT THEM DOWN.",
@@ -138,7 +138,7 @@ std::vector<CareerMission> BuildCareer() {
          "THE LAKE SHORE HOLDS ORE. GATHER IT WHILE HUNTERS COME FOR YOU.",
          {Goal(G::kGatherOre, 400), Goal(G::kKeepFortress)},
          {Enemy(D::kHunter, 0, 20), Enemy(D::kHunter, 1, 80)}, false, 0, "",
-         Layout({-1650, -1150}, {{1600, 1150}, {1800, -900}}, {}, "ORE1")});
+         Layout({-1100, -300}, {{1600, 1150}, {1800, -900}}, {}, "ORE1")});
     add({0, "BREAK THE LINE",
          "TWO WARDENS AND TWO HUNTERS STAND IN A LINE ACROSS THE LAKE AND COME AT YOU ONE BY ONE. BREAK THE LINE.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
@@ -159,9 +159,9 @@ std::vector<CareerMission> BuildCareer() {
          3, "",
          Layout({-1300, -1050}, {{1600, 1100}, {1900, 300}, {500, 1550}, {-700, 1550}})});
     add({0, "THE LAST DEPOT",
-         "OUR LAST DEPOT HOVERS ON THE SHORE. A BATTLESHIP AND THREE HUNTERS COME FOR IT. GUARD IT.",
+         "OUR LAST DEPOT HOVERS ON THE SHORE. THREE HUNTERS AND A BATTLESHIP COME FOR IT, ONE AFTER ANOTHER. GUARD IT.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1), Enemy(D::kBattleship, 2, 40), Enemy(D::kHunter, 3, 80)}, true, 0,
+         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kBattleship, 2, 110), Enemy(D::kHunter, 3, 180)}, true, 0,
          "",
          Layout({-400, -1550}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {2150, -300}}, {0, -1150})});
     add({0, "THE FLEET",
@@ -242,6 +242,8 @@ constexpr float kEnemiesFarOff = 1800.0f, kFarSide = 2400.0f;
 constexpr float kDepotLead = 4.0f, kDepotFarOff = 1800.0f;
 constexpr float kStartsApart = 400.0f, kPlacesApart = 250.0f;
 constexpr float kOpenX = 2700.0f, kOpenZ = 1800.0f;
+// A mound's foot at scale 1.
+constexpr float kMoundFoot = 110.0f;
 
 // A point of a way from a to b within the lake's ellipse.
 bool WayCrossesLake(const DemoValley& v, const CareerSpot& a, const CareerSpot& b) {
@@ -572,6 +574,10 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
                     fault("a mountain between the start and the ore hill");
             }
         }
+        // A fortress starts over open ground, not on a mound of the relief.
+        for (const DemoMound& mound : valley.mounds)
+            if (Distance(l.start, {mound.x, mound.z}) < kMoundFoot * mound.scale + kPlaceClearance)
+                fault("the start on a mound");
         for (size_t j = 0; j < i; ++j)
             if (CareerWorld(rows[j].mission) == table.world && Distance(rows[j].layout.start, l.start) < kStartsApart)
                 fault("its start is mission " + std::to_string(rows[j].mission) + "'s");

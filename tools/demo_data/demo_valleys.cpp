@@ -109,8 +109,8 @@ DemoValley Queens() {
     for (const DemoSpot& t : {At(-260.0f, 160.0f), At(260.0f, 160.0f), At(-260.0f, -220.0f, 0.8f),
                               At(260.0f, -220.0f, 0.8f)})
         v.towers.push_back(t);
-    for (const DemoMound& m : {DemoMound{-900, 1200, 1.2f}, {700, 1250, 1.0f, 0.8f}, {-1300, 300, 1.4f, 1.2f},
-                               {1100, -300, 1.1f, 0.3f}, {-500, -1100, 1.3f, 2.0f}, {1500, -1400, 1.0f, 1.1f},
+    for (const DemoMound& m : {DemoMound{-900, 1200, 1.2f}, {700, 1250, 1.0f, 0.8f}, {-1600, 600, 1.4f, 1.2f},
+                               {1100, -300, 1.1f, 0.3f}, {-500, -1100, 1.3f, 2.0f}, {1000, -1600, 1.0f, 1.1f},
                                {2000, 1200, 1.2f, 0.5f}, {-1500, -1600, 1.1f}})
         v.mounds.push_back(m);
     v.deposits = {Deposit(R::kOre, 0.0f, 650.0f, 30.0f, "ORE1"), Deposit(R::kOre, -1100.0f, -500.0f, 32.0f, "ORE2"),
@@ -138,7 +138,7 @@ DemoValley Meadow() {
     for (const DemoMound& m :
          {DemoMound{-1800, 1300, 1.5f}, {-900, 1500, 1.3f, 0.5f}, {200, 1550, 1.4f, 1.0f}, {1200, 1350, 1.2f, 1.5f},
           {2100, 1000, 1.5f, 2.0f}, {-2200, 300, 1.4f, 2.5f}, {-1100, 500, 1.0f, 0.3f}, {600, 700, 1.1f, 0.9f},
-          {-2000, -900, 1.5f, 1.4f}, {-900, -1500, 1.2f, 0.7f}, {200, -1300, 1.0f, 1.9f}, {2200, -1200, 1.4f, 2.8f},
+          {-2000, -900, 1.5f, 1.4f}, {-400, -1000, 1.2f, 0.7f}, {750, -1550, 1.0f, 1.9f}, {2200, -1200, 1.4f, 2.8f},
           {1900, -200, 1.1f, 0.2f}, {-300, -400, 0.9f, 1.2f}})
         v.mounds.push_back(m);
     v.deposits = {Deposit(R::kOre, -1500.0f, -300.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1600.0f, 600.0f, 30.0f, "ORE2"),
@@ -166,7 +166,7 @@ DemoValley Sawtooth() {
     Ridge(v, -2780.0f, -1700.0f, -2780.0f, 1700.0f, 170.0f, true);
     Ridge(v, 2780.0f, -1700.0f, 2780.0f, 1700.0f, 170.0f, true);
     Ridge(v, 1400.0f, -1800.0f, 1900.0f, -1050.0f, 140.0f, true);
-    for (const DemoMound& m : {DemoMound{-1700, -600, 1.2f}, {-300, -900, 1.0f, 1.0f}, {1600, -500, 1.3f, 2.0f},
+    for (const DemoMound& m : {DemoMound{-1700, -600, 1.2f}, {-300, -900, 1.0f, 1.0f}, {1500, -200, 1.3f, 2.0f},
                                {-1800, 1200, 1.2f, 0.4f}, {1700, 1300, 1.1f, 1.4f}})
         v.mounds.push_back(m);
     v.deposits = {Deposit(R::kOre, -1400.0f, -1050.0f, 32.0f, "ORE1"), Deposit(R::kOre, 900.0f, -700.0f, 30.0f, "ORE2"),
@@ -219,7 +219,7 @@ DemoValley Mirror() {
     v.lake = {DemoLakeKind::kWater, 0.0f, 150.0f, 1700.0f, 520.0f};
     Rim(v, 2780.0f, 2050.0f, 40, 180.0f, 4.5f);
     for (const DemoMound& m : {DemoMound{-1800, 1300, 1.3f}, {1700, 1400, 1.2f, 0.6f}, {-1900, -1250, 1.2f, 1.1f},
-                               {1800, -1300, 1.4f, 1.7f}, {0, 1550, 1.0f, 2.2f}, {200, -1600, 1.1f, 2.9f}})
+                               {1800, -1300, 1.4f, 1.7f}, {0, 1550, 1.0f, 2.2f}, {-700, -1650, 1.1f, 2.9f}})
         v.mounds.push_back(m);
     v.deposits = {Deposit(R::kOre, -1100.0f, -650.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1200.0f, -600.0f, 30.0f, "ORE2"),
                   Deposit(R::kOre, 500.0f, 950.0f, 30.0f, "ORE3"),

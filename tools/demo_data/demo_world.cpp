@@ -136,7 +136,7 @@ test::LayerObjectSpec Placed(float x, float z, float scale, float turn, uint32_t
 // The model types of the world layer, in the order of its names chunk: the
 // scenery's, then one per kind of deposit (in the order of the deposits'
 // table).
-enum WorldType : uint32_t { kPeak, kTower, kWind, kFog, kMound, kSpire, kFirstDeposit };
+enum WorldType : uint32_t { kPeak, kTower, kWind, kFog, kMound, kFirstDeposit };
 
 // The model type of a kind of deposit.
 uint32_t DepositType(DemoResource resource) {

@@ -49,6 +49,12 @@ constexpr int kLookFrames = 31, kFirstLook = 31;
 // How near the player keeps to an enemy: inside the cannons' reach; and to
 // the depot he guards while no enemy shows.
 constexpr float kEnemyStandoff = 130.0f, kDepotGuard = 150.0f;
+// Gathering: the looks without ore caught after which the fortress is
+// moved a little over the hill, and by how much.
+constexpr int kIdleLooks = 4;
+constexpr float kShiftStep = 12.0f;
+// The player's record's field of the ore he caught.
+constexpr int kFieldOreGathered = 10;
 // How far inside the missile battery's reach an enemy must be (the
 // missiles look for a target from where they turn).
 constexpr float kMissileMargin = 60.0f;
@@ -287,6 +293,16 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
     // What the player saw at his last look: he acts on it at this one.
     PlayersKnowledge::Seen lastSeen;
     bool sawOne = false;
+    // Where the player steers to, chosen at his last look (off while his
+    // hands are on the building list or the battery).
+    struct Course {
+        bool on = false;
+        float x = 0.0f, z = 0.0f, standoff = 0.0f;
+    } course;
+    // The ore the goal's words last showed caught, the looks since it
+    // changed, and how far round the hill the fortress has been moved.
+    int32_t oreSeen = 0;
+    int idleLooks = 0, shift = 0;
     for (int frame = 0; frame < frames && !GameOver; ++frame) {
         me = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
         if (frame == 10 && me) {
@@ -328,33 +344,46 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
             } else if (pilot_.buildStep == 0 && CurrentPlayerView->viewMode == 0 && pilot_.JewelEveryGun(*me) > 0) {
                 // A cannon without its jewel (a new one) given it.
             } else if (build >= 0 && (pilot_.buildStep != 0 || me->placementState == 0)) {
+                course.on = false;
                 pilot_.BuildUnitOfClass(*me, build);
-            } else if (build >= 0 && pilot_.buildStep == 0) {
-                // A unit under way: the fortress held where it is.
-                pilot_.SteerForALook(*me, me->x, me->z, 0.0f, kLookFrames);
+            } else if (build >= 0 && pilot_.buildStep == 0 && !(gather >= 0 && hill)) {
+                // A unit under way: the fortress held where it is (with
+                // ore to gather, it gathers meanwhile: a unit the stocks
+                // do not cover is built once the ore is in).
+                course = {true, me->x, me->z, 0.0f};
             } else if (pilot_.LeaveBuildMode()) {
                 // Built: B ends build mode.
             } else if (gather >= 0 && hill) {
-                pilot_.SteerForALook(*me, hill->x, hill->z, 0.0f, kLookFrames);
+                // Over the hill; when the goal's words show no ore caught
+                // for a few looks, a little further over, each time round
+                // it (where the drill's ore falls onto the deck depends on
+                // where the fortress holds).
+                const int32_t caught = ScoreScreen::PlayerStat(Score, Score->localPlayer, kFieldOreGathered);
+                if (caught != oreSeen) oreSeen = caught, idleLooks = 0;
+                else if (++idleLooks % kIdleLooks == 0) ++shift;
+                const float a = float(shift) * 2.4f, r = shift ? kShiftStep * float(1 + shift / 6) : 0.0f;
+                course = {true, hill->x + r * std::sin(a), hill->z + r * std::cos(a), 0.0f};
             } else if (seen) {
                 // An enemy on the radar (the one nearest the depot, with a
                 // depot to guard): in to the cannons' reach.
-                pilot_.SteerForALook(*me, target.x, target.z, kEnemyStandoff, kLookFrames);
+                course = {true, target.x, target.z, kEnemyStandoff};
             } else if (depotLabel) {
                 // None seen: by the depot, on the enemies' side of it.
-                pilot_.SteerForALook(*me, guardX, guardZ, kDepotGuard, kLookFrames);
+                course = {true, guardX, guardZ, kDepotGuard};
             } else if (const std::vector<PlayersKnowledge::Label> places = knows.EnemyPlaces(); !places.empty()) {
                 // None seen: towards where the map says the nearest comes
                 // from, to meet it on the way.
                 const PlayersKnowledge::Label* to = &places[0];
                 for (const PlayersKnowledge::Label& l : places)
                     if (std::hypot(l.x - me->x, l.z - me->z) < std::hypot(to->x - me->x, to->z - me->z)) to = &l;
-                pilot_.SteerForALook(*me, to->x, to->z, kEnemyStandoff, kLookFrames);
+                course = {true, to->x, to->z, kEnemyStandoff};
             } else {
-                pilot_.SteerForALook(*me, me->x, me->z, 0.0f, kLookFrames);
+                course = {true, me->x, me->z, 0.0f};
             }
         }
-        pilot_.FrameKeys();
+        // Between looks the hands keep the fortress on the course chosen.
+        if (me && course.on && pilot_.buildStep == 0 && !pilot_.batteryAimed)
+            pilot_.FlyTowards(*me, course.x, course.z, course.standoff);
         Frame();
         out.frames = frame + 1;
     }

@@ -1,6 +1,5 @@
 #include "career/career_pilot.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -159,60 +158,6 @@ void CareerPilot::FlyTowards(const Fort& fort, float x, float z, float standoff)
     }
     Hold(kKeyForward, forward);
     Hold(kKeyBack, back);
-}
-
-void CareerPilot::SteerForALook(const Fort& fort, float x, float z, float standoff, int lookFrames) {
-    if (tapped_) {
-        KeyboardHookProc(0, tapped_, kKeyUp);
-        tapped_ = 0;
-    }
-    // The turn the last tap gave, per frame held: what the next tap is
-    // timed by (at first a whole turn in seven seconds, as the fortress
-    // turns when it has got going).
-    if (lastTurnFrames_ > 0) {
-        const float turned = std::fabs(Wrap(fort.heading - lastHeading_));
-        if (turned > 0.01f) turnPerFrame_ = turned / float(lastTurnFrames_);
-    }
-    if (turnPerFrame_ <= 0.0f) turnPerFrame_ = 2.0f * kPilotPi / (7.0f * 1000.0f / 32.0f);
-    lastHeading_ = fort.heading;
-    lastTurnFrames_ = 0;
-    const float dx = x - fort.x, dz = z - fort.z;
-    const float distance = std::sqrt(dx * dx + dz * dz);
-    const float off = Wrap(std::atan2(dx, dz) - fort.heading);
-    const bool near = distance < standoff + 60.0f;
-    Hold(kKeyTurnLeft, false);
-    Hold(kKeyTurnRight, false);
-    turnKey_ = 0;
-    turnFrames_ = 0;
-    if (!near && std::fabs(off) > kTurnTolerance) {
-        turnKey_ = off < 0.0f ? kKeyTurnLeft : kKeyTurnRight;
-        turnFrames_ = std::clamp(int(std::fabs(off) / turnPerFrame_), 3, lookFrames);
-        lastTurnFrames_ = turnFrames_;
-        Hold(turnKey_, true);
-    }
-    const bool onBearing = std::fabs(off) < kFlyOnTolerance;
-    bool forward = false, back = false;
-    if (distance < standoff) {
-        back = fort.speed > -kStopped;
-    } else if (near) {
-        back = fort.speed > kStopped;
-        forward = fort.speed < -kStopped;
-    } else {
-        // Slowing for the last stretch: what the fortress covers in a few
-        // looks at its speed.
-        const bool closing = distance - standoff < std::fabs(fort.speed) * float(lookFrames) * 2.0f;
-        forward = onBearing && !closing;
-        back = (!onBearing && fort.speed > 1.0f) || (closing && fort.speed > 1.0f);
-    }
-    Hold(kKeyForward, forward);
-    Hold(kKeyBack, back);
-}
-
-void CareerPilot::FrameKeys() {
-    if (turnKey_ && --turnFrames_ <= 0) {
-        Hold(turnKey_, false);
-        turnKey_ = 0;
-    }
 }
 
 int CareerPilot::JewelEveryGun(Fort& fort) {

@@ -29,14 +29,6 @@ public:
     // Lets every key go.
     void LetGo();
 
-    // A person's steering, decided once a look (every second or so) and
-    // left to run until the next: the forward or back key held for the
-    // look, a turn key tapped for as long as the turn seen at the last
-    // look needs (the turn rate learnt from the turns before, at most a
-    // look long). FrameKeys lets the turn key go when its time is up.
-    void SteerForALook(const Fort& fort, float x, float z, float standoff, int lookFrames);
-    void FrameKeys();
-
     // Gives every cannon of the fortress without it the red jewel (AUTO
     // TARGET ATTACK): its row in the tree pressed, then the jewel. The
     // number of cannons given it now.
@@ -76,13 +68,6 @@ private:
     void Hold(uint32_t key, bool down);
     void Tap(uint32_t key);
     bool held_[256] = {};
-    // The turn key held and the frames it stays down; the heading and turn
-    // of the look before (how fast the fortress turns, as learnt).
-    uint32_t turnKey_ = 0;
-    int turnFrames_ = 0;
-    float lastHeading_ = 0.0f;
-    int lastTurnFrames_ = 0;
-    float turnPerFrame_ = 0.0f;
     uint32_t tapped_ = 0;
     uint32_t queued_ = 0;
     // The pointer's hand: the gun clicked, the target held on.
