@@ -22,6 +22,8 @@
 #include "demo_career_script.h"
 #include "demo_career_table.h"
 #include "demo_data_set.h"
+#include "demo_set_files.h"
+#include "demo_world.h"
 #include "demo_valleys.h"
 #include "frontend/front_end_state.h"
 #include "frontend/mission_map/mission_map_screen.h"
@@ -41,27 +43,6 @@ namespace {
 using demo::DemoGround;
 using demo::DemoValley;
 
-std::string SetPath(std::string folder) {
-    if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
-    for (char& c : folder)
-        if (c == '\\') c = '/';
-    return folder;
-}
-
-const std::map<std::string, std::vector<uint8_t>>& SetFiles() {
-    static const std::map<std::string, std::vector<uint8_t>> files = [] {
-        std::map<std::string, std::vector<uint8_t>> m;
-        for (demo::DemoFile& f : demo::ComposeDemoFiles()) m[f.path] = std::move(f.bytes);
-        return m;
-    }();
-    return files;
-}
-
-bool Mentions(const std::vector<std::string>& faults, const std::string& words) {
-    for (const std::string& f : faults)
-        if (f.find(words) != std::string::npos) return true;
-    return false;
-}
 
 TEST(DemoValleys, EveryValleyObeysItsRules) {
     for (const std::string& f : demo::DemoValleyFaults(demo::DemoValleys())) ADD_FAILURE() << f;
@@ -91,7 +72,7 @@ TEST(DemoValleys, TheCheckFindsEachKindOfBrokenValley) {
         std::vector<DemoValley> valleys = demo::DemoValleys();
         c.breakIt(valleys[size_t(c.world)]);
         const std::vector<std::string> faults = demo::DemoValleyFaults(valleys);
-        EXPECT_TRUE(Mentions(faults, c.fault)) << (faults.empty() ? std::string("no fault") : faults.front());
+        EXPECT_TRUE(test::FaultsMention(faults, c.fault)) << (faults.empty() ? std::string("no fault") : faults.front());
     }
 }
 
@@ -100,13 +81,13 @@ TEST(DemoValleys, TheCheckFindsEachKindOfBrokenValley) {
 // the game's ground reader finds the valley's water or lava at the middle
 // of its lake (the tile's row of the atlas), and a field beside it.
 TEST(DemoValleys, EveryWorldFolderHoldsItsOwnValley) {
-    const auto& files = SetFiles();
+    const auto& files = test::DemoSetFiles();
     std::set<std::vector<uint8_t>> seen;
     test::TempDir dir;
     for (int w = 0; w < kWorldCount; ++w) {
         SCOPED_TRACE("world " + std::to_string(w));
-        const std::string world = SetPath(WorldTable[w].worldFolder);
-        const std::string models = SetPath(WorldTable[w].modelFolders[0]);
+        const std::string world = demo::SetPathOf(WorldTable[w].worldFolder);
+        const std::string models = demo::SetPathOf(WorldTable[w].modelFolders[0]);
         for (const std::string& f : {world + "/world.lay", world + "/ground", models + "/dground.UNT"})
             ASSERT_TRUE(files.count(f)) << f;
         std::vector<uint8_t> key = files.at(world + "/world.lay");
@@ -235,10 +216,10 @@ TEST(DemoValleys, TheMapsPictureShowsTheValleyWhereTheMapPutsItsPlaces) {
 class DemoMissionMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& [path, bytes] : SetFiles()) dir_.Write(path, bytes);
+        for (const auto& [path, bytes] : test::DemoSetFiles()) dir_.Write(path, bytes);
         display_ = std::make_unique<test::GuiTestDisplay>(640, 480, 16);
-        fonts_ = std::make_unique<test::FixtureFonts>(dir_, SetFiles().at("rdata/Font16A.blk"),
-                                                      SetFiles().at("rdata/Font16B.blk"));
+        fonts_ = std::make_unique<test::FixtureFonts>(dir_, test::DemoSetFiles().at("rdata/Font16A.blk"),
+                                                      test::DemoSetFiles().at("rdata/Font16B.blk"));
     }
     void TearDown() override {
         CurrentMission = kNoMission;

@@ -87,9 +87,9 @@ std::vector<CareerMission> BuildCareer() {
          {Enemy(D::kHunter, 0, 90)}, false, 0, "",
          Layout({-1400, -700}, {{900, -1250}}, {}, "ORE1")});
     add({0, "THE HUNTERS",
-         "TWO HUNTERS CARRY TWO CANNONS EACH. MEET THEM ONE AT A TIME IF YOU CAN.",
+         "TWO HUNTERS CARRY TWO CANNONS EACH. THE SECOND COMES A MINUTE AFTER THE FIRST: MEET THEM ONE AT A TIME.",
          {Goal(G::kDestroyEnemies)},
-         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 30)}, false, 0, "",
+         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 60)}, false, 0, "",
          Layout({1800, -650}, {{-2100, -700}, {-900, -1450}})});
     add({0, "STAND BY THE DEPOT",
          "THE DEPOT IS BACK IN THE FIELD. TWO RAIDERS AND A HUNTER COME FOR IT. KEEP IT FLYING.",
