@@ -20,6 +20,8 @@
 #include "demo_career_script.h"
 #include "demo_career_table.h"
 #include "demo_data_set.h"
+#include "demo_set_files.h"
+#include "demo_world.h"
 #include "fort/fort_file.h"
 #include "frontend/career/career_records.h"
 #include "frontend/library/unit_library_lists.h"
@@ -42,27 +44,6 @@ using demo::CareerGoal;
 using demo::CareerGoalKind;
 using demo::CareerMission;
 
-std::string SetPath(std::string folder) {
-    if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
-    for (char& c : folder)
-        if (c == '\\') c = '/';
-    return folder;
-}
-
-const std::map<std::string, std::vector<uint8_t>>& SetFiles() {
-    static const std::map<std::string, std::vector<uint8_t>> files = [] {
-        std::map<std::string, std::vector<uint8_t>> m;
-        for (demo::DemoFile& f : demo::ComposeDemoFiles()) m[f.path] = std::move(f.bytes);
-        return m;
-    }();
-    return files;
-}
-
-bool Mentions(const std::vector<std::string>& faults, const std::string& words) {
-    for (const std::string& f : faults)
-        if (f.find(words) != std::string::npos) return true;
-    return false;
-}
 
 TEST(DemoCareerTable, EveryRowObeysTheRules) {
     const std::vector<std::string> faults = demo::CareerTableFaults(demo::CareerMissions());
@@ -100,6 +81,26 @@ TEST(DemoCareerTable, TheCheckFindsEachKindOfBrokenRow) {
          [](CareerMission& m) { m.briefing += " UNBREAKABLEWORDSOFTWENTY"; }, "longer than a line"},
         {"a character the font lacks", 1, [](CareerMission& m) { m.title += "\t"; }, "lacks"},
         {"numbered out of order", 7, [](CareerMission& m) { m.mission = 8; }, "out of order"},
+        // The places and the scenery.
+        {"a lake the valley lacks", 9, [](CareerMission& m) { m.briefing += " IT WAITS BY THE LAKE."; }, "'LAKE'"},
+        {"fog where none lies", 13, [](CareerMission& m) { m.briefing += " FOG LIES OVER IT."; }, "'FOG'"},
+        {"lava in a valley of water", 17, [](CareerMission& m) { m.title = "OVER THE LAVA"; }, "'LAVA'"},
+        {"twilight in the day", 20, [](CareerMission& m) { m.briefing += " IN THE TWILIGHT."; }, "'TWILIGHT'"},
+        {"a pass no enemy comes through", 11,
+         [](CareerMission& m) { m.layout.enemyPlaces = {{-2300, 1000}, {-2300, -500}, {2300, -500}}; }, "'PASS'"},
+        {"a hill far from the start", 2, [](CareerMission& m) { m.layout.oreHill = "ORE3"; }, "far from the start"},
+        {"an ore hill of no ore", 2, [](CareerMission& m) { m.layout.oreHill = "ROCK1"; }, "no ore hill of its valley"},
+        {"an ore goal and no hill", 2, [](CareerMission& m) { m.layout.oreHill.clear(); }, "no ore hill"},
+        {"a depot as near the enemies as the start", 16,
+         [](CareerMission& m) { m.layout.depot = {0, 400}; }, "as near the depot as the start is"},
+        {"a mountain on the way", 11, [](CareerMission& m) { m.layout.start = {-1500, -1450}; }, "a mountain between"},
+        {"a start by a mountain", 9, [](CareerMission& m) { m.layout.start = {2500, 0}; }, "by a mountain"},
+        {"another mission's start", 3, [](CareerMission& m) { m.layout.start = {-1100, -100}; }, "its start is mission 2's"},
+        {"a start on a mound", 1, [](CareerMission& m) { m.layout.start = {-900, 1200}; }, "the start on a mound"},
+        {"an enemy beside the start", 1, [](CareerMission& m) { m.layout.enemyPlaces[0] = {0, 300}; }, "beside the start"},
+        {"an enemy place no enemy comes to", 1,
+         [](CareerMission& m) { m.layout.enemyPlaces.push_back({0, -1200}); }, "where no enemy comes"},
+        {"two places on top of each other", 5, [](CareerMission& m) { m.layout.depot = m.layout.start; }, "on top of each other"},
     };
     EXPECT_TRUE(demo::CareerTableFaults(demo::CareerMissions()).empty());
     for (const Case& c : cases) {
@@ -107,11 +108,11 @@ TEST(DemoCareerTable, TheCheckFindsEachKindOfBrokenRow) {
         std::vector<CareerMission> rows = demo::CareerMissions();
         c.breakIt(rows[size_t(c.mission - 1)]);
         const std::vector<std::string> faults = demo::CareerTableFaults(rows);
-        EXPECT_TRUE(Mentions(faults, c.fault)) << (faults.empty() ? std::string("no fault") : faults.front());
+        EXPECT_TRUE(test::FaultsMention(faults, c.fault)) << (faults.empty() ? std::string("no fault") : faults.front());
     }
     std::vector<CareerMission> short_ = demo::CareerMissions();
     short_.pop_back();
-    EXPECT_TRUE(Mentions(demo::CareerTableFaults(short_), "rows, not 24"));
+    EXPECT_TRUE(test::FaultsMention(demo::CareerTableFaults(short_), "rows, not 24"));
 }
 
 // The mission table names each mission's world and script number: the
@@ -119,22 +120,22 @@ TEST(DemoCareerTable, TheCheckFindsEachKindOfBrokenRow) {
 // mission's layers in the world's folder (with the start and the enemies'
 // places labelled for the map), and the designs the script names.
 TEST(DemoCareerTable, EveryMissionsScriptLayersAndDesignsAreInItsWorld) {
-    const auto& files = SetFiles();
+    const auto& files = test::DemoSetFiles();
     test::TempDir dir;
     for (const CareerMission& m : demo::CareerMissions()) {
         SCOPED_TRACE("mission " + std::to_string(m.mission));
         const MissionTableRow& row = MissionTable[m.mission];
         const WorldTableRow& world = WorldTable[row.world];
         const std::string number = std::to_string(row.scriptNumber);
-        const std::string script = SetPath(world.aiScriptFolder) + "/mission" + number + ".bin";
+        const std::string script = demo::SetPathOf(world.aiScriptFolder) + "/mission" + number + ".bin";
         ASSERT_TRUE(files.count(script)) << script;
         EXPECT_EQ(files.at(script), demo::CareerMissionScript(m));
         for (const std::string layer : {"/mission", "/point"})
-            EXPECT_TRUE(files.count(SetPath(world.worldFolder) + layer + number + ".lay"))
-                << SetPath(world.worldFolder) + layer + number;
+            EXPECT_TRUE(files.count(demo::SetPathOf(world.worldFolder) + layer + number + ".lay"))
+                << demo::SetPathOf(world.worldFolder) + layer + number;
         // The world itself: its model list and layers.
-        EXPECT_TRUE(files.count(SetPath(world.worldFolder) + "/models.txt"));
-        EXPECT_TRUE(files.count(SetPath(world.worldFolder) + "/world.lay"));
+        EXPECT_TRUE(files.count(demo::SetPathOf(world.worldFolder) + "/models.txt"));
+        EXPECT_TRUE(files.count(demo::SetPathOf(world.worldFolder) + "/world.lay"));
         // The script, as the game reads it.
         dir.Write("mission.bin", files.at(script));
         ASSERT_TRUE(FileSystem::Create(dir.Path()));
@@ -167,7 +168,7 @@ TEST(DemoCareerTable, EveryMissionsScriptLayersAndDesignsAreInItsWorld) {
 class DemoCareerDesigns : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& [path, bytes] : SetFiles())
+        for (const auto& [path, bytes] : test::DemoSetFiles())
             if (path == "gamedata/gamedata.bin" || path.rfind("forts/", 0) == 0) dir_.Write(path, bytes);
         ASSERT_TRUE(FileSystem::Create(dir_.Path()));
         game_ = std::make_unique<test::FortGameFixture>();
@@ -233,7 +234,7 @@ TEST_F(DemoCareerDesigns, EveryDesignPassesTheCheckUnchangedAtItsMissionsTechLev
 // (0..24) lies inside scrub.bin and every page program reads to its end;
 // the pictures are cart.blk's, the words fit a line.
 TEST(DemoCareerPages, EveryMissionsPagesLieInsideTheFileAndRead) {
-    const std::vector<uint8_t>& scrub = SetFiles().at("rdata/scrub.bin");
+    const std::vector<uint8_t>& scrub = test::DemoSetFiles().at("rdata/scrub.bin");
     for (int mission = 0; mission <= demo::kCareerMissionCount; ++mission) {
         SCOPED_TRACE("mission " + std::to_string(mission));
         CareerRecord record;
@@ -253,7 +254,7 @@ TEST(DemoCareerPages, EveryMissionsPagesLieInsideTheFileAndRead) {
                 }
                 if (c.code == kPageNarration) {
                     EXPECT_LE(c.text.size(), size_t(kMaxNarrationName));
-                    EXPECT_TRUE(SetFiles().count("sound/career/" + c.text)) << c.text;
+                    EXPECT_TRUE(test::DemoSetFiles().count("sound/career/" + c.text)) << c.text;
                 }
             }
         }

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "demo_data_set.h"
+#include "demo_valleys.h"
+#include "demo_career_table.h"
 #include "demo_world.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
@@ -487,14 +489,16 @@ TEST_F(DemoDataSetTest, TheValleysReliefStandsOnTheGroundBelowTheFortressesFligh
     ASSERT_NE(FileSystem::Create(folder_), nullptr);
     ASSERT_EQ(LoadUnitDataFile(), 0);
     const float flight = TheFortTuning().FlightHeight();
-    std::string mound, layer;
+    // Every world's mounds are of one shape (their colour is the valley's).
+    std::string mound;
+    std::map<int, std::string> layers;
     for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
-        if (EndsWith(f.path, "/mound.UNT")) mound = f.member;
-        // Every world of the table has the valley's content: the first.
-        if (EndsWith(f.path, "/world.lay") && layer.empty()) layer = f.member;
+        if (EndsWith(f.path, "/mound.UNT") && mound.empty()) mound = f.member;
+        for (int w = 0; w < kWorldCount; ++w)
+            if (f.path == demo::SetPathOf(WorldTable[w].worldFolder) + "/world.lay") layers[w] = f.member;
     }
     ASSERT_FALSE(mound.empty());
-    ASSERT_FALSE(layer.empty());
+    ASSERT_EQ(int(layers.size()), kWorldCount);
     Model* model = ReadModelFile(mound.c_str(), kModelKindMF, KindOptions(kModelKindMF));
     ASSERT_NE(model, nullptr);
     float low = 1e9f, high = -1e9f, reach = 0.0f;
@@ -522,29 +526,52 @@ TEST_F(DemoDataSetTest, TheValleysReliefStandsOnTheGroundBelowTheFortressesFligh
     EXPECT_EQ(low, 0.0f) << "a mound stands on the ground plane";
     EXPECT_GT(high, 0.0f);
 
-    InitWorld();
-    ModelTypeCount = 0;
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(layer, &bytes, "test"));
-    ASSERT_EQ(ReadLayerBytes("world", 0, bytes.data(), bytes.size()), 1);
-    int mounds = 0;
-    for (const WorldObject* o = WorldLayers[0].objects; o; o = o->next) {
-        if (std::strcmp(ModelTypes[o->modelType].name, "Mound") != 0) continue;
-        ++mounds;
-        SCOPED_TRACE(::testing::Message() << "the mound at " << o->position[0] << ", " << o->position[2]);
-        EXPECT_EQ(o->position[1], 0.0f);
-        EXPECT_EQ(o->scale[0], o->scale[1]);
-        EXPECT_EQ(o->scale[2], o->scale[1]);
-        const float top = high * o->scale[1], radius = reach * o->scale[0];
-        EXPECT_GE(top, 15.0f) << "relief that shows";
-        EXPECT_LE(top, flight - 20.0f) << "a fortress flies over it";
-        EXPECT_LE(std::max(std::abs(o->position[0]), std::abs(o->position[2])) + radius, 3000.0f);
-        for (const demo::DemoPlace& start : demo::DemoStartPlaces())
-            EXPECT_GT(std::hypot(o->position[0] - start.x, o->position[2] - start.z), radius + 150.0f) << start.label;
+    for (const auto& [world, layer] : layers) {
+        SCOPED_TRACE(demo::DemoValleyOf(world).name);
+        InitWorld();
+        ModelTypeCount = 0;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(layer, &bytes, "test"));
+        ASSERT_EQ(ReadLayerBytes("world", 0, bytes.data(), bytes.size()), 1);
+        // The places fortresses start from: the skirmish's in the first
+        // valley, the career's missions' in theirs.
+        std::vector<std::pair<float, float>> starts;
+        if (world == 0)
+            for (const demo::DemoPlace& start : demo::DemoStartPlaces()) starts.push_back({start.x, start.z});
+        for (const demo::CareerMission& m : demo::CareerMissions())
+            if (demo::CareerWorld(m.mission) == world) starts.push_back({m.layout.start.x, m.layout.start.z});
+        int mounds = 0;
+        for (const WorldObject* o = WorldLayers[0].objects; o; o = o->next) {
+            if (std::strcmp(ModelTypes[o->modelType].name, "Mound") != 0) continue;
+            ++mounds;
+            SCOPED_TRACE(::testing::Message() << "the mound at " << o->position[0] << ", " << o->position[2]);
+            EXPECT_EQ(o->position[1], 0.0f);
+            EXPECT_EQ(o->scale[0], o->scale[1]);
+            EXPECT_EQ(o->scale[2], o->scale[1]);
+            const float top = high * o->scale[1], radius = reach * o->scale[0];
+            EXPECT_GE(top, 15.0f) << "relief that shows";
+            EXPECT_LE(top, flight - 20.0f) << "a fortress flies over it";
+            EXPECT_LE(std::max(std::abs(o->position[0]), std::abs(o->position[2])) + radius, 3000.0f);
+            for (const auto& [x, z] : starts)
+                EXPECT_GT(std::hypot(o->position[0] - x, o->position[2] - z), radius + 150.0f) << x << ", " << z;
+        }
+        EXPECT_EQ(mounds, int(demo::DemoValleyOf(world).mounds.size()));
+        // Each deposit of the valley stands in the world as a hill of its
+        // own resource (the kind that gives its resource), at its place.
+        int deposits = 0;
+        for (const demo::DemoDepositPlace& d : demo::DemoValleyOf(world).deposits)
+            for (const WorldObject* o = WorldLayers[0].objects; o; o = o->next) {
+                if (d.label != o->label) continue;
+                ++deposits;
+                EXPECT_STREQ(ModelTypes[o->modelType].name, demo::DemoDepositKindOf(d.resource).typeName) << d.label;
+                EXPECT_EQ(o->position[0], d.x) << d.label;
+                EXPECT_EQ(o->position[2], d.z) << d.label;
+            }
+        EXPECT_EQ(deposits, int(demo::DemoValleyOf(world).deposits.size()));
+        EXPECT_GE(mounds, 2) << "a valley with relief";
+        FreeWorld();
+        ModelTypeCount = 0;
     }
-    EXPECT_EQ(mounds, 12);
-    FreeWorld();
-    ModelTypeCount = 0;
     FileSystem::Destroy();
 }
 

@@ -226,7 +226,16 @@ inline std::vector<uint8_t> CartBlock(bool captioned = false) {
 // word, the buttons' pictures are them lit, and the scroll arrows
 // are buttons of the scroll areas' size (27 pixels at 640 x 480) with an
 // arrow; otherwise the buttons are frames shown only under the pointer.
-inline std::vector<uint8_t> MapBlock(bool captioned = false) {
+// `pictures` replaces the made-up valley pictures of their labels.
+// A valley picture given in place of the made-up one of its label: 5-5-5
+// pixels, width x height.
+struct ValleyPictureArt {
+    int label = 0;
+    int width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+};
+
+inline std::vector<uint8_t> MapBlock(bool captioned = false, const std::vector<ValleyPictureArt>& pictures = {}) {
     IndexedBlock b;
     constexpr int kOwners = 40, kPalette = 60;
     constexpr int kArrowSide = 27;
@@ -266,8 +275,14 @@ inline std::vector<uint8_t> MapBlock(bool captioned = false) {
     // for every valley a mission plays in.
     const int valleySeeds[12][2] = {{13, 1}, {15, 2}, {17, 6}, {19, 4}, {21, -3}, {23, 5},
                                     {25, -1}, {27, 3}, {29, -5}, {31, 7}, {33, -2}, {35, 8}};
-    for (const auto& [label, seed] : valleySeeds)
-        if (captioned || label == 13 || label == 19 || label == 21) b.Image(label, 258, 258, 16, valley(seed));
+    for (const auto& [label, seed] : valleySeeds) {
+        if (!captioned && label != 13 && label != 19 && label != 21) continue;
+        const ValleyPictureArt* given = nullptr;
+        for (const ValleyPictureArt& p : pictures)
+            if (p.label == label) given = &p;
+        if (given) b.Image(label, given->width, given->height, 16, PixelBytes16(given->pixels));
+        else b.Image(label, 258, 258, 16, valley(seed));
+    }
     b.PadTo(kOwners);
     if (captioned) {
         b.Image(kOwners + 0, 198, 36, 16, PixelBytes16(CareerButton(kMapButton1, kMapButtonCaptions[0], true)));

@@ -3,6 +3,7 @@
 #include "demo_career_designs.h"
 #include "demo_mission_goals.h"
 #include "demo_mission_time.h"
+#include "demo_valleys.h"
 
 #include <cmath>
 #include <map>
@@ -68,23 +69,20 @@ constexpr int8_t kCareerGoalPoints = 100;
 constexpr int16_t kCareerSettlingTicks = 100, kCareerLookTicks = 10, kCareerOutcomeTicks = 96;
 enum CareerOutcome : int8_t { kCareerWon, kCareerFortLost, kCareerDepotLost, kCareerTimeUp };
 
-// The player's start, the depot's, the enemies' places, the ore hill:
-// {angle in degrees, distance from the middle}. The player starts on the
-// near side facing the middle; the ore hill lies on the way in.
-constexpr float kCareerStart[2] = {90.0f, 1000.0f};
-constexpr float kCareerDepot[2] = {45.0f, 900.0f};
-constexpr float kCareerEnemyAt[kCareerEnemyPlaces][2] = {{270.0f, 1000.0f}, {225.0f, 1000.0f}, {315.0f, 1000.0f},
-                                                          {180.0f, 1000.0f}, {0.0f, 1000.0f},   {270.0f, 1300.0f}};
-constexpr float kCareerOreHillAt[2] = {90.0f, 650.0f};
-
-DemoPlace PlaceAt(const float at[2], const std::string& label) {
+// A place of the mission's layout as a labelled place, turned as given.
+DemoPlace PlaceAt(const CareerSpot& at, float heading, const std::string& label) {
     DemoPlace p;
     p.label = label;
-    const float a = at[0] * kCareerPi / 180.0f;
-    p.x = at[1] * std::cos(a);
-    p.z = at[1] * std::sin(a);
-    p.heading = std::atan2(-p.x, -p.z);
+    p.x = at.x;
+    p.z = at.z;
+    p.heading = heading;
     return p;
+}
+
+// An enemy place of the mission, facing the depot or the start.
+DemoPlace EnemyPlaceAt(const CareerMission& row, int place, const std::string& label) {
+    const CareerSpot& at = row.layout.enemyPlaces[size_t(place)];
+    return PlaceAt(at, CareerEnemyHeading(row, at), label);
 }
 
 bool HasGoal(const CareerMission& row, CareerGoalKind kind) {
@@ -109,7 +107,12 @@ std::map<int, std::string> EnemyPlaceLabels(const CareerMission& row) {
 }
 
 const char* const kCareerStartLabel = "@YOUR START^";
+const char* const kCareerStartLabelAbove = "*YOUR START^";
+// How far across and down (world units) a start's words below it reach on
+// the valley's map.
+constexpr float kLabelReachAcross = 700.0f, kLabelReachDown = 500.0f;
 const char* const kCareerDepotLabel = "#DEPOT^";
+const char* const kCareerOreHillLabel = "*ORE HILL^";
 
 // Waits `ticks` script ticks with `text` on the MESSAGE page all along: the
 // machine's current text is cleared at every run, so each run states it
@@ -192,13 +195,48 @@ void MarkDone(ScriptAssembler& m, int goal, const std::string& label) {
 
 }  // namespace
 
-DemoPlace CareerOreHill() { return PlaceAt(kCareerOreHillAt, "*ORE HILL^"); }
+DemoPlace CareerOreHill(const CareerMission& row) {
+    const DemoValley& valley = DemoValleyOf(CareerWorld(row.mission));
+    const DemoDepositPlace* hill = nullptr;
+    float nearest = 1e9f;
+    for (const DemoDepositPlace& d : valley.deposits) {
+        if (d.resource != DemoResource::kOre) continue;
+        // The layout's own hill first, else the nearest to the start.
+        const float distance =
+            d.label == row.layout.oreHill ? -1.0f : std::hypot(d.x - row.layout.start.x, d.z - row.layout.start.z);
+        if (distance < nearest) nearest = distance, hill = &d;
+    }
+    DemoPlace p;
+    p.label = kCareerOreHillLabel;
+    if (hill) p.x = hill->x, p.z = hill->z;
+    return p;
+}
+
+DemoPlace CareerOreHill() { return CareerOreHill(CareerMissionOf(1)); }
+
+DemoPlace CareerStartPlace(const CareerMission& row) {
+    // The start's words go below it on the map, or above it when another
+    // place of the mission lies just below it (an ore hill straight ahead
+    // of a start facing south): a label does not cover another's point.
+    const CareerLayout& l = row.layout;
+    std::vector<CareerSpot> others = l.enemyPlaces;
+    if (row.ally) others.push_back(l.depot);
+    if (HasGoal(row, CareerGoalKind::kGatherOre)) {
+        const DemoPlace hill = CareerOreHill(row);
+        others.push_back({hill.x, hill.z});
+    }
+    bool below = false;
+    for (const CareerSpot& o : others)
+        below = below || (std::fabs(o.x - l.start.x) < kLabelReachAcross && l.start.z - o.z > 0.0f &&
+                          l.start.z - o.z < kLabelReachDown);
+    return PlaceAt(l.start, CareerStartHeading(row), below ? kCareerStartLabelAbove : kCareerStartLabel);
+}
 
 std::vector<DemoPlace> CareerPlaces(const CareerMission& row) {
-    std::vector<DemoPlace> places = {PlaceAt(kCareerStart, kCareerStartLabel)};
-    if (row.ally) places.push_back(PlaceAt(kCareerDepot, kCareerDepotLabel));
-    for (const auto& [place, label] : EnemyPlaceLabels(row)) places.push_back(PlaceAt(kCareerEnemyAt[place], label));
-    if (HasGoal(row, CareerGoalKind::kGatherOre)) places.push_back(CareerOreHill());
+    std::vector<DemoPlace> places = {CareerStartPlace(row)};
+    if (row.ally) places.push_back(PlaceAt(row.layout.depot, CareerStartHeading(row), kCareerDepotLabel));
+    for (const auto& [place, label] : EnemyPlaceLabels(row)) places.push_back(EnemyPlaceAt(row, place, label));
+    if (HasGoal(row, CareerGoalKind::kGatherOre)) places.push_back(CareerOreHill(row));
     return places;
 }
 
@@ -215,7 +253,8 @@ std::vector<uint8_t> CareerMissionScript(const CareerMission& row) {
     const std::string message = CareerMessageWords(row);
     const float limitMs = float(row.timeLimitMinutes) * 60000.0f;
     const bool holdOut = HasGoal(row, CareerGoalKind::kHoldOut);
-    const DemoPlace start = PlaceAt(kCareerStart, kCareerStartLabel);
+    const std::vector<DemoPlace> places = CareerPlaces(row);
+    const DemoPlace& start = places[0];
 
     m.Label("setup").Emit("yield");
 
@@ -283,12 +322,13 @@ std::vector<uint8_t> CareerMissionScript(const CareerMission& row) {
     m.Label("player_in");
     if (row.ally) {
         // The depot's cannon looks for the raiders' units by itself.
-        CreateAt(m, kCareerDepotDesignFile, kCareerDepotKind, PlaceAt(kCareerDepot, kCareerDepotLabel), kCareerDepotFort);
+        CreateAt(m, kCareerDepotDesignFile, kCareerDepotKind, places[1], kCareerDepotFort);
         m.Emit("set_i8", {Var(kCareerVarAutoTarget), I8(kCareerAutoTargetAttack)});
     }
     for (size_t i = 0; i < row.enemies.size(); ++i) {
         m.Emit("set_i8", {Var(uint16_t(kCareerArrived + i)), I8(0)});
-        if (row.enemies[i].arrivesAfterSeconds == 0) BringEnemy(m, row, i, PlaceAt(kCareerEnemyAt[row.enemies[i].place], enemyPlaces.at(row.enemies[i].place)));
+        if (row.enemies[i].arrivesAfterSeconds == 0)
+            BringEnemy(m, row, i, EnemyPlaceAt(row, row.enemies[i].place, enemyPlaces.at(row.enemies[i].place)));
     }
     m.Emit("yield");
 
@@ -307,7 +347,7 @@ std::vector<uint8_t> CareerMissionScript(const CareerMission& row) {
         m.Emit("jump", {Code(skip)});
         m.Emit("if_var_f32", {Op(kCareerAtMost), Var(kCareerElapsed), F32(float(e.arrivesAfterSeconds) * 1000.0f)});
         m.Emit("jump", {Code(skip)});
-        BringEnemy(m, row, i, PlaceAt(kCareerEnemyAt[e.place], enemyPlaces.at(e.place)));
+        BringEnemy(m, row, i, EnemyPlaceAt(row, e.place, enemyPlaces.at(e.place)));
         m.Emit("print_str", {Str("A " + CareerDesignName(e.design) + " COMES")});
         m.Label(skip);
     }

@@ -30,7 +30,13 @@ namespace velmora::demo {
 // ore, the ore hill ahead of the start. Each label ends with the caret the
 // map looks for and begins with the map's placement sign.
 std::vector<DemoPlace> CareerPlaces(const CareerMission& row);
-// The ore hill ahead of the player's start (a hill of the demo valley).
+// The player's start (the first of them).
+DemoPlace CareerStartPlace(const CareerMission& row);
+// The ore hill the mission's orders send the player to (one of its
+// valley's: the layout's, else the nearest the start).
+DemoPlace CareerOreHill(const CareerMission& row);
+// The ore hill ahead of the first mission's start, where the training
+// sends the player.
 DemoPlace CareerOreHill();
 
 // The words the MESSAGE page shows while the mission runs, and the words

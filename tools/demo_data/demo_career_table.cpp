@@ -1,8 +1,11 @@
 #include "demo_career_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
+
+#include "demo_valleys.h"
 
 #include "app/shell.h"
 #include "fort/fort_file.h"
@@ -22,6 +25,11 @@ constexpr int kCareerAttackClass = 1, kCareerEnergyClass = 2, kCareerDefenceClas
 CareerGoal Goal(G kind, int amount = 0, int unitClass = 0) { return CareerGoal{kind, amount, unitClass}; }
 CareerEnemy Enemy(D design, int place, int after = 0) { return CareerEnemy{design, place, after}; }
 
+// Where a mission's things are (see CareerLayout).
+CareerLayout Layout(CareerSpot start, std::vector<CareerSpot> enemies, CareerSpot depot = {}, std::string oreHill = "") {
+    return CareerLayout{start, std::move(enemies), depot, std::move(oreHill)};
+}
+
 std::vector<CareerMission> BuildCareer() {
     std::vector<CareerMission> rows;
     auto add = [&rows](CareerMission m) {
@@ -33,120 +41,144 @@ std::vector<CareerMission> BuildCareer() {
          "A RAIDER HAS COME INTO THE QUEENS' VALLEY. FIND IT AND SHOOT IT DOWN. SELECT EACH OF YOUR CANNONS IN THE "
          "LIST ON THE RIGHT AND PRESS THE RED JEWEL: THE CANNON THEN LOOKS FOR ENEMY UNITS BY ITSELF.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress), Goal(G::kWinInTime)},
-         {Enemy(D::kRaider, 0)}, false, 5, ""});
+         {Enemy(D::kRaider, 0)}, false, 5, "",
+         Layout({0, 1000}, {{0, -1500}})});
     add({0, "ORE FOR THE FORGE",
          "THE FORGE NEEDS ORE. FLY TO THE GOLDEN ORE HILL AHEAD OF YOUR START AND HOVER OVER IT: YOUR GROUND DRILL "
          "WEARS IT DOWN AND THE ORE FALLS ONTO YOUR DECK. A SCOUT COMES LOOKING FOR YOU AFTER A MINUTE.",
          {Goal(G::kGatherOre, 150), Goal(G::kKeepFortress)},
-         {Enemy(D::kScout, 0, 60)}, false, 0, ""});
+         {Enemy(D::kScout, 0, 60)}, false, 0, "",
+         Layout({-1100, -150}, {{1300, 1200}}, {}, "ORE2")});
     add({0, "TWO RAIDERS",
          "A RAIDER COMES FOR YOU FROM THE FAR SIDE OF THE VALLEY AT ONCE, A SECOND ONE HALF A MINUTE LATER. GIVE "
          "EVERY CANNON ITS JEWEL AND MEET THEM ONE AT A TIME.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1, 30)}, false, 0, "betray.fmv"});
+         {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1, 30)}, false, 0, "betray.fmv",
+         Layout({1500, -1300}, {{-1300, 1300}, {300, 1500}})});
     // The meadows: building, a depot to guard, holding out.
     add({0, "TWO NEW CANNONS",
          "TWO SCOUTS WATCH THE MEADOWS. BUILD TWO MORE CANNONS FIRST: PRESS B, CHOOSE A CANNON IN THE BUILDING LIST "
          "AND CLICK A FREE HEX OF YOUR FORTRESS, TWICE. THEN SHOOT THE SCOUTS DOWN.",
          {Goal(G::kBuildUnits, 4, kCareerAttackClass), Goal(G::kDestroyEnemies)},
-         {Enemy(D::kScout, 0), Enemy(D::kScout, 2)}, false, 0, ""});
+         {Enemy(D::kScout, 0), Enemy(D::kScout, 1)}, false, 0, "",
+         Layout({-1700, -1200}, {{1500, 1300}, {1900, -350}})});
     add({0, "GUARD THE DEPOT",
          "OUR DEPOT HOVERS BESIDE YOUR START. TWO RAIDERS COME FOR IT. KEEP THEM OFF THE DEPOT AND SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kRaider, 3), Enemy(D::kRaider, 4)}, true, 0, ""});
+         {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1)}, true, 0, "",
+         Layout({0, -1450}, {{-1500, 1150}, {1600, 1100}}, {350, -1300})});
     add({0, "HOLD THE MEADOW",
          "RAIDERS COME ONE AFTER ANOTHER. YOU NEED NOT SHOOT THEM ALL: KEEP YOUR FORTRESS FLYING UNTIL THE THREE "
          "MINUTES ARE UP.",
          {Goal(G::kHoldOut), Goal(G::kKeepFortress)},
-         {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1, 45), Enemy(D::kScout, 2, 90)}, false, 3, ""});
+         {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1, 45), Enemy(D::kScout, 2, 90)}, false, 3, "",
+         Layout({1800, 1200}, {{-1700, -1200}, {-1900, 500}, {600, -1500}})});
     add({0, "THE MEADOW RAID",
          "THREE RAIDERS HOLD THE MEADOWS: TWO COME AT ONCE, THE THIRD A LITTLE LATER. SHOOT ALL THREE DOWN WITHIN "
          "SIX MINUTES.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress), Goal(G::kWinInTime)},
-         {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1), Enemy(D::kRaider, 2, 45)}, false, 6, "promo1.fmv"});
-    // The sawtooth ridges: hunters, supplies.
+         {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1), Enemy(D::kRaider, 2, 45)}, false, 6, "promo1.fmv",
+         Layout({-900, -1400}, {{-1600, 1200}, {1500, 1300}, {2100, -150}})});
+    // The sawtooth ridges: hunters, supplies, the pass.
     add({0, "SUPPLY RUN",
          "GATHER ORE FROM THE HILL AHEAD AND BUILD A SECOND GENERATOR TO CHARGE YOUR CANNONS. A HUNTER COMES "
          "AFTER A MINUTE AND A HALF. YOUR KEEPER NOW CARRIES A MISSILE BATTERY: SELECT IT AND PRESS SPACE TO FIRE IT.",
          {Goal(G::kGatherOre, 300), Goal(G::kBuildUnits, 2, kCareerEnergyClass), Goal(G::kKeepFortress)},
-         {Enemy(D::kHunter, 0, 90)}, false, 0, ""});
+         {Enemy(D::kHunter, 0, 90)}, false, 0, "",
+         Layout({-1400, -700}, {{900, -1250}}, {}, "ORE1")});
     add({0, "THE HUNTERS",
-         "TWO HUNTERS CARRY TWO CANNONS EACH. MEET THEM ONE AT A TIME IF YOU CAN.",
+         "TWO HUNTERS CARRY TWO CANNONS EACH. THE SECOND COMES A MINUTE AFTER THE FIRST: MEET THEM ONE AT A TIME.",
          {Goal(G::kDestroyEnemies)},
-         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 5, 30)}, false, 0, ""});
+         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 60)}, false, 0, "",
+         Layout({1800, -650}, {{-2100, -700}, {-900, -1450}})});
     add({0, "STAND BY THE DEPOT",
          "THE DEPOT IS BACK IN THE FIELD. TWO RAIDERS AND A HUNTER COME FOR IT. KEEP IT FLYING.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies)},
-         {Enemy(D::kRaider, 3), Enemy(D::kRaider, 4), Enemy(D::kHunter, 0, 40)}, true, 0, ""});
+         {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1), Enemy(D::kHunter, 2, 40)}, true, 0, "",
+         Layout({500, -1500}, {{-2300, -450}, {2200, -350}, {0, 1450}}, {200, -1250})});
     add({0, "THE SAWTOOTH PASS",
          "THREE HUNTERS GUARD THE PASS. THEY COME OUT ONE AFTER ANOTHER. CLEAR THE PASS WITHIN SEVEN MINUTES.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress), Goal(G::kWinInTime)},
-         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 40), Enemy(D::kHunter, 2, 100)}, false, 7, ""});
+         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 40), Enemy(D::kHunter, 2, 100)}, false, 7, "",
+         Layout({-200, -1450}, {{0, 1000}, {-250, 1300}, {300, 1550}})});
     // The lizard basin: fog, wardens.
     add({0, "IN THE FOG",
          "FOG LIES OVER THE BASIN. A WARDEN AND A HUNTER WAIT IN IT. THEIR CANNONS FIND YOU AS SOON AS YOURS FIND THEM.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1)}, false, 0, ""});
+         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1)}, false, 0, "",
+         Layout({-1450, -1050}, {{1450, 850}, {1650, -450}})});
     add({0, "BUILD AND GATHER",
          "ARM FOR WHAT COMES: BUILD A FIFTH CANNON AND GATHER ORE FROM THE HILL AHEAD. SCOUTS COME NOW AND THEN.",
          {Goal(G::kBuildUnits, 5, kCareerAttackClass), Goal(G::kGatherOre, 300), Goal(G::kKeepFortress)},
-         {Enemy(D::kScout, 0, 30), Enemy(D::kScout, 2, 90)}, false, 0, ""});
+         {Enemy(D::kScout, 0, 30), Enemy(D::kScout, 1, 90)}, false, 0, "",
+         Layout({900, -350}, {{-1600, 1000}, {-1800, -600}}, {}, "ORE2")});
     add({0, "HOLD THE BASIN",
          "HUNTERS AND A WARDEN COME OUT OF THE FOG. HOLD THE BASIN FOR THREE MINUTES.",
          {Goal(G::kHoldOut), Goal(G::kKeepFortress)},
-         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 40), Enemy(D::kWarden, 2, 100)}, false, 3, ""});
+         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 40), Enemy(D::kWarden, 2, 100)}, false, 3, "",
+         Layout({0, -1300}, {{-1500, 1050}, {1500, 1100}, {100, 1350}})});
     add({0, "THE WARDENS",
          "TWO WARDENS AND A HUNTER HOLD THE FAR SIDE OF THE BASIN. A WARDEN COMES FIRST, THE HUNTER AFTER A "
          "MINUTE, THE SECOND WARDEN AFTER TWO. SHOOT ALL THREE DOWN.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 2, 60), Enemy(D::kWarden, 1, 120)}, false, 0, "promo2.fmv"});
+         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1, 60), Enemy(D::kWarden, 2, 120)}, false, 0, "promo2.fmv",
+         Layout({-700, -1250}, {{1600, 950}, {1800, -350}, {600, 1400}})});
     // The mirror lake: the depot again, heavier fighting.
     add({0, "THE MIRROR DEPOT",
          "OUR DEPOT HOVERS BY THE LAKE. A WARDEN AND TWO HUNTERS COME FOR IT. GUARD IT AND SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kWarden, 3), Enemy(D::kHunter, 4), Enemy(D::kHunter, 0, 45)}, true, 0, ""});
+         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1), Enemy(D::kHunter, 2, 45)}, true, 0, "",
+         Layout({-350, -1450}, {{-1600, 1150}, {1650, 1100}, {0, 1500}}, {0, -1050})});
     add({0, "HEAVY GUNS",
          "BUILD A SIXTH CANNON, THEN SHOOT DOWN THE TWO WARDENS BEFORE SEVEN MINUTES ARE UP.",
          {Goal(G::kBuildUnits, 6, kCareerAttackClass), Goal(G::kDestroyEnemies), Goal(G::kWinInTime)},
-         {Enemy(D::kWarden, 0), Enemy(D::kWarden, 1, 60)}, false, 7, ""});
+         {Enemy(D::kWarden, 0), Enemy(D::kWarden, 1, 60)}, false, 7, "",
+         Layout({1550, -1100}, {{-1600, 1200}, {1000, 1500}})});
     add({0, "ORE UNDER FIRE",
          "THE LAKE SHORE HOLDS ORE. GATHER IT WHILE HUNTERS COME FOR YOU.",
          {Goal(G::kGatherOre, 400), Goal(G::kKeepFortress)},
-         {Enemy(D::kHunter, 0, 20), Enemy(D::kHunter, 2, 80)}, false, 0, ""});
+         {Enemy(D::kHunter, 0, 20), Enemy(D::kHunter, 1, 80)}, false, 0, "",
+         Layout({-1100, -300}, {{1600, 1150}, {1800, -900}}, {}, "ORE1")});
     add({0, "BREAK THE LINE",
          "TWO WARDENS AND TWO HUNTERS STAND IN A LINE ACROSS THE LAKE AND COME AT YOU ONE BY ONE. BREAK THE LINE.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 2, 45), Enemy(D::kWarden, 1, 100), Enemy(D::kHunter, 5, 150)}, false, 0,
-         "promo3.fmv"});
+         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kWarden, 2, 100), Enemy(D::kHunter, 3, 150)}, false, 0,
+         "promo3.fmv",
+         Layout({400, -1550}, {{-1800, 950}, {-700, 1350}, {700, 1350}, {1800, 950}})});
     // The lava lake: fog and the battleships.
     add({0, "THE BATTLESHIP",
          "A BATTLESHIP WITH THREE CANNONS AND A MISSILE BATTERY CROSSES THE LAVA LAKE: ITS MISSILES REACH FARTHER "
          "THAN ITS CANNONS. SHOOT IT DOWN.",
          {Goal(G::kDestroyEnemies)},
-         {Enemy(D::kBattleship, 0)}, false, 0, ""});
+         {Enemy(D::kBattleship, 0)}, false, 0, "",
+         Layout({0, -1500}, {{300, 1500}})});
     add({0, "THE LAKE SHORE",
          "RAIDERS AND HUNTERS COME IN WAVES OVER THE LAVA. KEEP YOUR FORTRESS FLYING FOR THREE MINUTES.",
          {Goal(G::kHoldOut)},
-         {Enemy(D::kHunter, 0), Enemy(D::kRaider, 1, 30), Enemy(D::kHunter, 2, 90), Enemy(D::kRaider, 5, 150)}, false,
-         3, ""});
+         {Enemy(D::kHunter, 0), Enemy(D::kRaider, 1, 30), Enemy(D::kHunter, 2, 90), Enemy(D::kRaider, 3, 150)}, false,
+         3, "",
+         Layout({-1300, -1050}, {{1600, 1100}, {1900, 300}, {500, 1550}, {-700, 1550}})});
     add({0, "THE LAST DEPOT",
-         "OUR LAST DEPOT HOVERS ON THE SHORE. A BATTLESHIP AND THREE HUNTERS COME FOR IT. GUARD IT.",
+         "OUR LAST DEPOT HOVERS ON THE SHORE. THREE HUNTERS AND A BATTLESHIP COME FOR IT, ONE AFTER ANOTHER. GUARD IT.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kHunter, 3), Enemy(D::kHunter, 4), Enemy(D::kBattleship, 0, 40), Enemy(D::kHunter, 1, 80)}, true, 0,
-         ""});
+         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kBattleship, 2, 110), Enemy(D::kHunter, 3, 180)}, true, 0,
+         "",
+         Layout({-400, -1550}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {2150, -300}}, {0, -1150})});
     add({0, "THE FLEET",
          "THE ENEMY FLEET GATHERS ON THE LAVA LAKE: A BATTLESHIP, TWO WARDENS AND TWO HUNTERS, ONE AFTER ANOTHER. "
          "SHOOT THEM ALL DOWN.",
          {Goal(G::kDestroyEnemies)},
          {Enemy(D::kBattleship, 0), Enemy(D::kWarden, 1, 40), Enemy(D::kWarden, 2, 90), Enemy(D::kHunter, 3, 140),
           Enemy(D::kHunter, 4, 180)},
-         false, 0, "promo4.fmv"});
+         false, 0, "promo4.fmv",
+         Layout({600, -1550}, {{0, 300}, {-1050, 550}, {1000, 600}, {-300, 700}, {1250, 300}})});
     // Twilight: the end.
     add({0, "THE WARLORD",
          "THE WARLORD'S FORTRESS HOVERS IN THE TWILIGHT. TWO WARDENS COME TO ITS AID, ONE AFTER A MINUTE, ONE "
          "LATER. SHOOT ALL THREE DOWN WITHIN EIGHT MINUTES AND THE WAR IS WON.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress), Goal(G::kWinInTime)},
-         {Enemy(D::kWarlord, 0), Enemy(D::kWarden, 1, 60), Enemy(D::kWarden, 2, 150)}, false, 8, "end.fmv"});
+         {Enemy(D::kWarlord, 0), Enemy(D::kWarden, 1, 60), Enemy(D::kWarden, 2, 150)}, false, 8, "end.fmv",
+         Layout({0, -1500}, {{-300, 1050}, {1700, 500}, {-1800, 900}})});
     return rows;
 }
 
@@ -179,6 +211,164 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 std::string Plural(const std::string& name) { return name + "S"; }
+
+float Distance(const CareerSpot& a, const CareerSpot& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+bool HasGoalKind(const CareerMission& m, G kind) {
+    for (const CareerGoal& g : m.goals)
+        if (g.kind == kind) return true;
+    return false;
+}
+
+// The ore deposit of the mission's valley its orders send the player to
+// (null: none, or no ore deposit of that label).
+const DemoDepositPlace* OreDeposit(const CareerMission& m) {
+    if (m.layout.oreHill.empty()) return nullptr;
+    for (const DemoDepositPlace& d : DemoValleyOf(CareerWorld(m.mission)).deposits)
+        if (d.label == m.layout.oreHill && d.resource == DemoResource::kOre) return &d;
+    return nullptr;
+}
+
+// The rules of a mission's places. How far a fortress keeps off a
+// mountain's foot (its own half width and some room), how near its start
+// an ore hill "ahead" and a depot "beside" it lie, how far off the start
+// the enemies there from the start come from, how much nearer the keeper
+// starts to the depot than any enemy, how far apart two missions' starts
+// in one valley are, and the open ground places lie in (what the map
+// shows round its labels).
+constexpr float kWayClearance = 80.0f, kPlaceClearance = 150.0f;
+constexpr float kHillAhead = 1300.0f, kDepotBeside = 500.0f;
+constexpr float kEnemiesFarOff = 1800.0f, kFarSide = 2400.0f;
+constexpr float kDepotLead = 4.0f, kDepotFarOff = 1800.0f;
+constexpr float kStartsApart = 400.0f, kPlacesApart = 250.0f;
+constexpr float kOpenX = 2700.0f, kOpenZ = 1800.0f;
+// A mound's foot at scale 1.
+constexpr float kMoundFoot = 110.0f;
+
+// A point of a way from a to b within the lake's ellipse.
+bool WayCrossesLake(const DemoValley& v, const CareerSpot& a, const CareerSpot& b) {
+    for (int i = 0; i <= 40; ++i) {
+        const float t = float(i) / 40.0f;
+        if (OverLake(v, a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t)) return true;
+    }
+    return false;
+}
+
+// Whether a point lies on the lake's shore: out of it, within `reach`.
+bool OnShore(const DemoValley& v, float x, float z, float reach) {
+    if (v.lake.kind == DemoLakeKind::kNone || OverLake(v, x, z)) return false;
+    for (int i = 0; i < 72; ++i) {
+        const float a = float(i) * 3.14159265358979f / 36.0f;
+        if (std::hypot(v.lake.x + v.lake.halfX * std::cos(a) - x, v.lake.z + v.lake.halfZ * std::sin(a) - z) < reach)
+            return true;
+    }
+    return false;
+}
+
+// The words of a briefing about the valley's scenery and what makes each
+// true of a mission: something of its valley (its name, its lake, its
+// mountains, its mist, its light) or of its places. A briefing's word
+// that names what the valley does not hold is a fault.
+struct SceneryWord {
+    const char* word;
+    bool (*holds)(const CareerMission& m, const DemoValley& v);
+};
+
+bool FogLies(const CareerMission& m, const DemoValley& v) {
+    MissionTableRow row;
+    return GetMissionTableRow(uint16_t(m.mission), &row) && (row.fog & 0xff) && !v.mists.empty();
+}
+bool HasLake(const CareerMission&, const DemoValley& v) { return v.lake.kind != DemoLakeKind::kNone; }
+bool HasWater(const CareerMission&, const DemoValley& v) { return v.lake.kind == DemoLakeKind::kWater; }
+bool HasLava(const CareerMission&, const DemoValley& v) { return v.lake.kind == DemoLakeKind::kLava; }
+bool Named(const DemoValley& v, const char* word) { return v.name.find(word) != std::string::npos; }
+bool IsBasin(const CareerMission&, const DemoValley& v) { return Named(v, "BASIN"); }
+bool IsMeadows(const CareerMission&, const DemoValley& v) { return Named(v, "MEADOW"); }
+bool IsQueens(const CareerMission&, const DemoValley& v) { return Named(v, "QUEENS'"); }
+bool IsValley(const CareerMission&, const DemoValley&) { return true; }
+bool HasRidges(const CareerMission&, const DemoValley& v) { return Named(v, "RIDGE") && !v.peaks.empty(); }
+bool HasMountains(const CareerMission&, const DemoValley& v) { return !v.peaks.empty(); }
+bool HasMist(const CareerMission&, const DemoValley& v) { return !v.mists.empty(); }
+bool AtDusk(const CareerMission& m, const DemoValley& v) {
+    MissionTableRow row;
+    return v.dusk && GetMissionTableRow(uint16_t(m.mission), &row) && (row.fog & 0xff);
+}
+// A pass the way of one of the enemies to the start goes through (a way
+// no mountain blocks, within half the pass's width of its middle).
+bool EnemiesThroughAPass(const CareerMission& m, const DemoValley& v) {
+    for (const DemoPass& p : v.passes)
+        for (const CareerSpot& e : m.layout.enemyPlaces) {
+            const CareerSpot& s = m.layout.start;
+            const float dx = s.x - e.x, dz = s.z - e.z, length2 = dx * dx + dz * dz;
+            const float t = length2 > 0.0f ? std::clamp(((p.x - e.x) * dx + (p.z - e.z) * dz) / length2, 0.0f, 1.0f) : 0.0f;
+            if (std::hypot(e.x + t * dx - p.x, e.z + t * dz - p.z) < p.width * 0.5f &&
+                WayIsClear(v, e.x, e.z, s.x, s.z, 0.0f))
+                return true;
+        }
+    return false;
+}
+// An ore hill of the valley the orders send the player to, ahead of the
+// start (within reach; the start faces it).
+bool OreHillAhead(const CareerMission& m, const DemoValley&) {
+    const DemoDepositPlace* d = OreDeposit(m);
+    return d && Distance(m.layout.start, {d->x, d->z}) <= kHillAhead;
+}
+// Something of the mission on the lake's shore: the start, the depot or
+// the ore hill.
+bool OnTheShore(const CareerMission& m, const DemoValley& v) {
+    std::vector<CareerSpot> spots = {m.layout.start};
+    if (m.ally) spots.push_back(m.layout.depot);
+    if (const DemoDepositPlace* d = OreDeposit(m)) spots.push_back({d->x, d->z});
+    for (const CareerSpot& s : spots)
+        if (OnShore(v, s.x, s.z, 700.0f)) return true;
+    return false;
+}
+// Every enemy's way to the start crosses the lake.
+bool EnemiesCrossTheLake(const CareerMission& m, const DemoValley& v) {
+    if (m.layout.enemyPlaces.empty()) return false;
+    for (const CareerSpot& e : m.layout.enemyPlaces)
+        if (!WayCrossesLake(v, e, m.layout.start) && !OverLake(v, e.x, e.z)) return false;
+    return true;
+}
+// The enemies there from the start come from the valley's far side.
+bool FromTheFarSide(const CareerMission& m, const DemoValley&) {
+    for (const CareerEnemy& e : m.enemies)
+        if (e.arrivesAfterSeconds == 0 && size_t(e.place) < m.layout.enemyPlaces.size() &&
+            Distance(m.layout.enemyPlaces[size_t(e.place)], m.layout.start) < kFarSide)
+            return false;
+    return true;
+}
+bool DepotBesideTheStart(const CareerMission& m, const DemoValley&) {
+    return m.ally && Distance(m.layout.depot, m.layout.start) <= kDepotBeside;
+}
+
+// Single words, then the phrases that say where something is.
+constexpr SceneryWord kSceneryWords[] = {
+    {"FOG", FogLies},         {"MIST", HasMist},         {"LAKE", HasLake},          {"WATER", HasWater},
+    {"LAVA", HasLava},        {"SHORE", OnTheShore},     {"PASS", EnemiesThroughAPass}, {"BASIN", IsBasin},
+    {"MEADOW", IsMeadows},    {"MEADOWS", IsMeadows},    {"QUEENS'", IsQueens},      {"VALLEY", IsValley},
+    {"RIDGE", HasRidges},     {"RIDGES", HasRidges},     {"MOUNTAIN", HasMountains}, {"MOUNTAINS", HasMountains},
+    {"TWILIGHT", AtDusk},     {"HILL", OreHillAhead},
+};
+constexpr SceneryWord kSceneryPhrases[] = {
+    {"HILL AHEAD", OreHillAhead},          {"AHEAD OF YOUR START", OreHillAhead},
+    {"BESIDE YOUR START", DepotBesideTheStart}, {"FAR SIDE", FromTheFarSide},
+    {"ACROSS THE LAKE", EnemiesCrossTheLake}, {"CROSSES THE LAVA", EnemiesCrossTheLake},
+    {"OVER THE LAVA", EnemiesCrossTheLake},  {"ON THE LAVA LAKE", EnemiesCrossTheLake},
+    {"BY THE LAKE", OnTheShore},            {"ON THE SHORE", OnTheShore},
+};
+
+// The words of a text without their punctuation (an apostrophe stays).
+std::vector<std::string> PlainWords(const std::string& text) {
+    std::vector<std::string> words;
+    for (const std::string& w : Words(text)) {
+        std::string plain;
+        for (char c : w)
+            if ((c >= 'A' && c <= 'Z') || c == '\'') plain += c;
+        if (!plain.empty()) words.push_back(plain);
+    }
+    return words;
+}
 
 }  // namespace
 
@@ -240,6 +430,39 @@ float CareerRowTechLevel(int row) {
     return 0.0f;
 }
 
+int CareerWorld(int mission) {
+    MissionTableRow row;
+    return GetMissionTableRow(uint16_t(mission), &row) ? row.world : 0;
+}
+
+float CareerStartHeading(const CareerMission& row) {
+    const CareerLayout& l = row.layout;
+    CareerSpot to{0.0f, 0.0f};
+    if (const DemoDepositPlace* d = OreDeposit(row); d && HasGoalKind(row, G::kGatherOre)) {
+        to = {d->x, d->z};
+    } else if (row.ally) {
+        to = l.depot;
+    } else {
+        // The middle of the enemies there from the start (of all of them
+        // when none is).
+        int n = 0;
+        for (int pass = 0; pass < 2 && n == 0; ++pass)
+            for (const CareerEnemy& e : row.enemies)
+                if ((pass == 1 || e.arrivesAfterSeconds == 0) && size_t(e.place) < l.enemyPlaces.size()) {
+                    to.x += l.enemyPlaces[size_t(e.place)].x;
+                    to.z += l.enemyPlaces[size_t(e.place)].z;
+                    ++n;
+                }
+        if (n > 0) to.x /= float(n), to.z /= float(n);
+    }
+    return std::atan2(to.x - l.start.x, to.z - l.start.z);
+}
+
+float CareerEnemyHeading(const CareerMission& row, const CareerSpot& place) {
+    const CareerSpot to = row.ally ? row.layout.depot : row.layout.start;
+    return std::atan2(to.x - place.x, to.z - place.z);
+}
+
 std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& rows) {
     std::vector<std::string> faults;
     if (int(rows.size()) != kCareerMissionCount)
@@ -298,6 +521,74 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
             if (m.timeLimitMinutes > 0 && e.arrivesAfterSeconds >= m.timeLimitMinutes * 60)
                 fault("an enemy arriving after the time is up");
         }
+        // The places, in the mission's valley.
+        const DemoValley& valley = DemoValleyOf(table.world);
+        const CareerLayout& l = m.layout;
+        auto spotName = [](const CareerSpot& s) {
+            return "(" + std::to_string(int(s.x)) + ", " + std::to_string(int(s.z)) + ")";
+        };
+        std::vector<std::pair<std::string, CareerSpot>> spots = {{"the start", l.start}};
+        if (m.ally) spots.push_back({"the depot", l.depot});
+        for (size_t p = 0; p < l.enemyPlaces.size(); ++p)
+            spots.push_back({"enemy place " + std::to_string(p), l.enemyPlaces[p]});
+        for (const auto& [name, s] : spots) {
+            if (std::fabs(s.x) > kOpenX || std::fabs(s.z) > kOpenZ) fault(name + " outside the valley's open ground");
+            if (!WayIsClear(valley, s.x, s.z, s.x, s.z, kPlaceClearance)) fault(name + " " + spotName(s) + " by a mountain");
+        }
+        for (size_t i = 0; i < spots.size(); ++i)
+            for (size_t j = i + 1; j < spots.size(); ++j)
+                if (Distance(spots[i].second, spots[j].second) < kPlacesApart)
+                    fault(spots[i].first + " and " + spots[j].first + " on top of each other");
+        if (int(l.enemyPlaces.size()) > kCareerEnemyPlaces) fault("more enemy places than a mission has");
+        std::vector<bool> used(l.enemyPlaces.size(), false);
+        for (const CareerEnemy& e : m.enemies)
+            if (e.place >= 0 && size_t(e.place) < l.enemyPlaces.size()) used[size_t(e.place)] = true;
+            else fault("an enemy at no place of its mission");
+        for (size_t p = 0; p < used.size(); ++p)
+            if (!used[p]) fault("enemy place " + std::to_string(p) + " where no enemy comes");
+        for (const CareerEnemy& e : m.enemies) {
+            if (e.place < 0 || size_t(e.place) >= l.enemyPlaces.size()) continue;
+            const CareerSpot& at = l.enemyPlaces[size_t(e.place)];
+            if (Distance(at, l.start) < kEnemiesFarOff) fault("an enemy coming from beside the start");
+            if (!WayIsClear(valley, at.x, at.z, l.start.x, l.start.z, kWayClearance))
+                fault("a mountain between enemy place " + std::to_string(e.place) + " and the start");
+            if (m.ally) {
+                const float depotFromStart = Distance(l.depot, l.start), depotFromEnemy = Distance(at, l.depot);
+                if (depotFromEnemy < kDepotFarOff || depotFromEnemy < kDepotLead * depotFromStart)
+                    fault("enemy place " + std::to_string(e.place) + " as near the depot as the start is");
+                if (!WayIsClear(valley, at.x, at.z, l.depot.x, l.depot.z, kWayClearance))
+                    fault("a mountain between enemy place " + std::to_string(e.place) + " and the depot");
+            }
+        }
+        if (m.ally && !WayIsClear(valley, l.start.x, l.start.z, l.depot.x, l.depot.z, kWayClearance))
+            fault("a mountain between the start and the depot");
+        if (kinds.count(G::kGatherOre) != !l.oreHill.empty())
+            fault(l.oreHill.empty() ? "an ore goal and no ore hill" : "an ore hill and no ore goal");
+        if (!l.oreHill.empty()) {
+            const DemoDepositPlace* d = OreDeposit(m);
+            if (!d) {
+                fault("the ore hill " + l.oreHill + " is no ore hill of its valley");
+            } else {
+                if (Distance(l.start, {d->x, d->z}) > kHillAhead) fault("the ore hill far from the start");
+                if (!WayIsClear(valley, l.start.x, l.start.z, d->x, d->z, kWayClearance))
+                    fault("a mountain between the start and the ore hill");
+            }
+        }
+        // A fortress starts over open ground, not on a mound of the relief.
+        for (const DemoMound& mound : valley.mounds)
+            if (Distance(l.start, {mound.x, mound.z}) < kMoundFoot * mound.scale + kPlaceClearance)
+                fault("the start on a mound");
+        for (size_t j = 0; j < i; ++j)
+            if (CareerWorld(rows[j].mission) == table.world && Distance(rows[j].layout.start, l.start) < kStartsApart)
+                fault("its start is mission " + std::to_string(rows[j].mission) + "'s");
+        // Every word about the scenery names something that is there.
+        const std::string told = m.title + " " + m.briefing;
+        for (const std::string& w : PlainWords(told))
+            for (const SceneryWord& s : kSceneryWords)
+                if (w == s.word && !s.holds(m, valley)) fault("the briefing's '" + w + "', which " + valley.name + " does not show");
+        for (const SceneryWord& s : kSceneryPhrases)
+            if (told.find(s.word) != std::string::npos && !s.holds(m, valley))
+                fault("the briefing's '" + std::string(s.word) + "', which its places do not show");
         // The film: the front end's, after this mission's win.
         std::string expected;
         for (const CareerMovie& c : kCareerMovies)

@@ -48,8 +48,26 @@ struct CareerEnemy {
 };
 
 inline constexpr int kCareerMostEnemies = 6;
-// The places the enemies start from, round the far side of the valley.
+// The most places a mission's enemies start from or arrive at.
 inline constexpr int kCareerEnemyPlaces = 6;
+
+// A place in the mission's valley: world x and z (north is +z, the top of
+// the map).
+struct CareerSpot {
+    float x = 0.0f, z = 0.0f;
+};
+
+// Where a mission's things are, its own in its valley: the player's
+// start, the places its enemies start from or arrive at (an enemy's
+// `place` indexes them), the depot (a mission with one), and the ore hill
+// its orders send the player to (the label of one of the valley's ore
+// deposits; empty for none).
+struct CareerLayout {
+    CareerSpot start;
+    std::vector<CareerSpot> enemyPlaces;
+    CareerSpot depot;
+    std::string oreHill;
+};
 
 struct CareerMission {
     int mission = 0;
@@ -64,6 +82,7 @@ struct CareerMission {
     // The film shown after the mission is won (in full screen), empty for
     // none: the front end's career films, by mission.
     std::string movie;
+    CareerLayout layout;
 };
 
 // The career's rows, missions 1..24 in order.
@@ -82,14 +101,25 @@ float CareerUnitAvailability(int mission);
 // The tech level of each offered unit row of the demo set: the career
 // offers more kinds as it goes on, mission by mission.
 float CareerRowTechLevel(int row);
+// The world a mission plays in (the mission table's).
+int CareerWorld(int mission);
+// How the player's start and an enemy place face: the start towards what
+// the orders send the player to first (the ore hill, the depot, the
+// enemies there from the start), an enemy towards the depot or the start.
+float CareerStartHeading(const CareerMission& row);
+float CareerEnemyHeading(const CareerMission& row, const CareerSpot& place);
 
 // Every fault of the rows against the rules: the mission table's world,
 // script number and goal count; goals a mission can be won by (a goal of
 // each kind at most once, a time limit for the goals that need one, an
 // enemy to destroy, an ore goal a deposit can give); enemies at places of
 // their own, arriving within the time; a film where the front end plays
-// one; words the pages can draw (no word longer than a line takes). Empty
-// when every row obeys.
+// one; words the pages can draw (no word longer than a line takes);
+// places in the open ground of the mission's valley, apart, joined by
+// ways no mountain blocks, each mission's start its own among its
+// valley's; a depot the player reaches well before any enemy can; an ore
+// hill that is one of the valley's; every word of the briefing about the
+// scenery naming something that is there. Empty when every row obeys.
 std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& rows);
 
 }  // namespace velmora::demo

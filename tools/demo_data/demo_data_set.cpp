@@ -11,6 +11,7 @@
 #include "demo_economy.h"
 #include "demo_training.h"
 #include "demo_unit_texts.h"
+#include "demo_valleys.h"
 #include "demo_game_menu.h"
 #include "demo_skirmish.h"
 #include "demo_sounds.h"
@@ -303,9 +304,13 @@ std::vector<DemoFile> ComposeDemoFiles() {
         fs::remove_all(scratch, ec);
     }
     // The career: its pages' art and the mission map's art, with a
-    // captioned button on every zone, and the first mission's narration.
+    // captioned button on every zone and each valley's own picture, and
+    // the first mission's narration.
     files["rdata/cart.blk"] = test::CartBlock(true);
-    files["rdata/MapHi16.blk"] = test::MapBlock(true);
+    std::vector<test::ValleyPictureArt> valleys;
+    for (DemoValleyPicture& p : DemoValleyPictures())
+        valleys.push_back({p.label, p.width, p.height, std::move(p.pixels)});
+    files["rdata/MapHi16.blk"] = test::MapBlock(true, valleys);
     files["sound/career/brief1.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(4410));
     files["rdata/scrub.bin"] = DemoScrub();
     files["rdata/menu.bin"] = DemoMenu();
@@ -332,7 +337,7 @@ std::vector<DemoFile> ComposeDemoFiles() {
         files.emplace(SetPath(WorldTable[w].modelFolders[0]) + "/" + WorldTable[w].paletteFile, DemoWorldPalette());
     // The worlds, the fortress AI, the fortresses' textures, the game's
     // sounds.
-    for (int w = 0; w < kWorldCount; ++w) AddDemoWorld(WorldTable[w], files);
+    for (int w = 0; w < kWorldCount; ++w) AddDemoWorld(w, files);
     AddSkirmish(files);
     const char* decks[] = {"fltstn1",  "fltstn2",  "fltstn3", "fltstn4", "fltstng1", "fltstng2",
                            "fltstng3", "fltstng4", "fltstnq", "fltstnc", "fltstnqc"};

@@ -1,6 +1,7 @@
 #include "demo_world.h"
 #include "demo_deposits.h"
 #include "demo_shapes.h"
+#include "demo_valleys.h"
 #include "demo_world_palette.h"
 
 #include <algorithm>
@@ -18,23 +19,27 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// The mounds: their top before scaling, their scale, their rings and colour.
+// The mounds: their top before scaling.
 constexpr float kMoundTop = 0.18f;
 // A mound's size at scale 1 (its model is built at that size).
 constexpr float kMoundSize = 110.0f;
 // The sizes at scale 1 of the scenery models, so that one placed in the
 // world editor at its first scale shows at the size of the valley's own:
-// a mountain 150 across its foot, a tower's base 28.
+// a mountain 150 across its foot (a spire as wide, twice as tall), a
+// tower's base 28.
 constexpr float kPeakSize = 150.0f;
 constexpr float kTowerSize = 14.0f;
-constexpr int kMoundsPerRing = 6;
-constexpr float kInnerMoundRing = 480.0f, kOuterMoundRing = 1400.0f;
-constexpr float kMoundColour[3] = {0.35f, 0.55f, 0.28f};
 
 // The ground's tile map: 2 x 2 quarters per ground cell, a tile number
-// 1..64 per quarter (0 would hide it); the map repeats over the world.
-constexpr int kTileMapBytes = 64;
-// The ground atlas: 8 x 8 tiles of 8 x 8 texels.
+// 1..64 per quarter (0 would hide it). It covers the ground the game
+// draws, the cells of the world square from -3000 to 3000 (the first cell
+// begins at the 64-unit step at or below -3000 of the cells counted from
+// -150000), without repeating.
+constexpr float kQuarter = 32.0f;
+constexpr float kGroundStart = -3056.0f;
+constexpr int kTileMapBytes = 190;
+// The ground atlas: 8 x 8 tiles of 8 x 8 texels, a row of tiles for each
+// kind of ground, lighter to the right.
 constexpr int kAtlasTiles = 8, kTexelsPerTile = 8, kAtlasSize = kAtlasTiles * kTexelsPerTile;
 
 ModelVertexDesc Vertex(float x, float y, float z, float tu = 0.0f, float tv = 0.0f) {
@@ -50,18 +55,17 @@ std::vector<uint8_t> Unt(const ModelMaterialDesc& material, const DemoShape& s) 
     return bytes;
 }
 
-// The ground atlas: tile t (0..63) a flat colour by its row of the atlas
-// (grass, meadow, sand, rock, ...) with a lighter checker of 2 x 2 texels.
-ModelTextureDesc GroundAtlas() {
-    static constexpr uint8_t kRowColours[kAtlasTiles][3] = {
-        {60, 120, 50}, {80, 140, 60}, {110, 150, 70}, {150, 140, 90},
-        {120, 110, 90}, {100, 100, 100}, {70, 110, 90}, {140, 120, 70}};
+// The ground atlas of a valley: tile t (0..63) the colour of its row's
+// kind of ground, lighter along the row, with a lighter checker of 2 x 2
+// texels.
+ModelTextureDesc GroundAtlas(const DemoValley& valley) {
     ModelTextureFrameDesc frame;
     frame.width8 = frame.height8 = frame.width16 = frame.height16 = kAtlasSize;
     for (int i = 0; i < 128; ++i) {
-        const uint8_t* c = kRowColours[(i / 2) / kAtlasTiles];
-        const int shade = (i / 2) % kAtlasTiles * 4 + (i % 2) * 20;
-        for (int k = 0; k < 3; ++k) frame.palette[size_t(i) * 3 + size_t(k)] = uint8_t(std::min(255, c[k] + shade));
+        const std::array<uint8_t, 3> c = GroundColour(valley, DemoGround((i / 2) / kAtlasTiles), (i / 2) % kAtlasTiles);
+        const int light = (i % 2) * 20;
+        for (int k = 0; k < 3; ++k)
+            frame.palette[size_t(i) * 3 + size_t(k)] = uint8_t(std::min(255, c[size_t(k)] + light));
     }
     for (int y = 0; y < kAtlasSize; ++y)
         for (int x = 0; x < kAtlasSize; ++x) {
@@ -85,9 +89,9 @@ ModelTextureDesc GroundAtlas() {
 }
 
 // The ground model: a square of the ground's radius, drawn with the atlas.
-std::vector<uint8_t> GroundModel() {
+std::vector<uint8_t> GroundModel(const DemoValley& valley) {
     ModelMaterialDesc material = PlainMaterial("ground", 1.0f, 1.0f, 1.0f);
-    material.texture = GroundAtlas();
+    material.texture = GroundAtlas(valley);
     DemoShape s;
     const float r = 3000.0f;
     s.vertices = {Vertex(-r, 0, -r, 0, 0), Vertex(r, 0, -r, 1, 0), Vertex(r, 0, r, 1, 1), Vertex(-r, 0, r, 0, 1)};
@@ -95,15 +99,17 @@ std::vector<uint8_t> GroundModel() {
     return Unt(material, s);
 }
 
-// The tile map: bands of tile rows, a checker inside each band, so that
-// the ground shows fields rather than noise.
-std::vector<uint8_t> TileMap() {
+// The tile map: each quarter the kind of ground at its middle, in a shade
+// of its own (the fields show their grain, the water its ripples).
+std::vector<uint8_t> TileMap(const DemoValley& valley) {
     test::TilemapFileSpec spec;
     spec.width = spec.height = kTileMapBytes;
     for (int y = 0; y < kTileMapBytes; ++y)
         for (int x = 0; x < kTileMapBytes; ++x) {
-            const int band = ((x / 16) + 3 * (y / 16)) % kAtlasTiles;
-            spec.rows.push_back(uint8_t(1 + band * kAtlasTiles + ((x / 2 + y / 2) % kAtlasTiles)));
+            const float wx = kGroundStart + kQuarter * (float(x) + 0.5f), wz = kGroundStart + kQuarter * (float(y) + 0.5f);
+            const int kind = int(GroundAt(valley, wx, wz));
+            const int shade = (x / 2 + y / 2 + (x * 7 + y * 3) % 5) % kAtlasTiles;
+            spec.rows.push_back(uint8_t(1 + kind * kAtlasTiles + shade));
         }
     return test::BuildTilemapFile(spec);
 }
@@ -199,11 +205,30 @@ DemoShape DepositShape(DemoResource resource) {
     return s;
 }
 
+// The type of the spires, in a valley that has them: after the deposits'.
+uint32_t SpireType() { return kFirstDeposit + uint32_t(DemoDepositKinds().size()); }
+
+bool HasSpires(const DemoValley& valley) {
+    for (const DemoPeak& p : valley.peaks)
+        if (p.spire) return true;
+    return false;
+}
+
 // The names chunk of the world layer, in the order of WorldType.
-std::vector<std::string> WorldTypeNames() {
+std::vector<std::string> WorldTypeNames(const DemoValley& valley) {
     std::vector<std::string> names = {"Peak", "Tower", "Wind", "Fog", "Mound"};
     for (const DemoDepositKind& k : DemoDepositKinds()) names.push_back(k.typeName);
+    if (HasSpires(valley)) names.push_back("Spire");
     return names;
+}
+
+// A spire: a tall narrow five-sided tooth with a lower shoulder, radius 1
+// at its foot before its scale.
+DemoShape SpireShape() {
+    DemoShape s;
+    AddCone(s, 0.0f, 0.0f, 0.7f, 2.6f, 5);
+    AddCone(s, 0.45f, 0.3f, 0.55f, 1.5f, 4);
+    return s;
 }
 
 // The link points: a ring of six round the middle.
@@ -218,7 +243,9 @@ std::string SetPathOf(std::string folder) {
     return folder;
 }
 
-void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
+void AddDemoWorld(int worldIndex, DemoFileMap& files) {
+    const WorldTableRow& row = WorldTable[worldIndex];
+    const DemoValley& valley = DemoValleyOf(worldIndex);
     const std::string world = SetPathOf(row.worldFolder);
     const std::string models = SetPathOf(row.modelFolders[0]);
     std::vector<test::ModelsTxtLine> lines = {
@@ -232,17 +259,19 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
         {"terrain", "mound", "Mound"},
     };
     // The deposits' lines: each names the world entry that gives its hills
-    // hit points and salvage.
+    // hit points and salvage; the spires after them, where the valley has
+    // any.
     for (const DemoDepositKind& k : DemoDepositKinds()) lines.push_back({"ore", k.modelFile, k.typeName, k.entry});
+    if (HasSpires(valley)) lines.push_back({"mountain", "spire", "Spire"});
     const std::string list = test::WriteModelsTxt(lines);
     files[world + "/models.txt"] = std::vector<uint8_t>(list.begin(), list.end());
 
-    files[models + "/dground.UNT"] = GroundModel();
-    // Flat colours by meaning: grey-brown rock, blue-grey stone, pale blue
-    // wind, light grey fog, magenta markers; each deposit its resource's.
-    // Each material's name is its own in the folder, case aside: a model's
-    // converted files find its materials by file name, and the rock
-    // deposit's is "Rock", so the mountains' is "crag".
+    files[models + "/dground.UNT"] = GroundModel(valley);
+    // Flat colours by meaning: the valley's rock, stone and mounds, pale
+    // blue wind, light grey fog, magenta markers; each deposit its
+    // resource's. Each material's name is its own in the folder, case
+    // aside: a model's converted files find its materials by file name,
+    // and the rock deposit's is "Rock", so the mountains' is "crag".
     DemoShape peak, tower, wind, fog, marker;
     AddCone(peak, 0, 0, 1.0f, 1.4f, 5);
     AddBlock(tower, -0.4f, 0, -0.4f, 0.4f, 2.5f, 0.4f);
@@ -251,53 +280,42 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     AddBlock(fog, -1.0f, 0, -1.0f, 1.0f, 0.2f, 1.0f);
     // Markers lie flat: a fortress starts on its place.
     AddCone(marker, 0, 0, 0.5f, 0.1f, 4);
-    const float rock[3] = {0.55f, 0.5f, 0.45f}, stone[3] = {0.45f, 0.5f, 0.7f},
-                air[3] = {0.6f, 0.9f, 0.95f}, haze[3] = {0.85f, 0.85f, 0.85f}, mark[3] = {0.9f, 0.2f, 0.8f};
-    files[models + "/peak.UNT"] = WorldObjectModel("crag", rock, Scaled(peak, kPeakSize));
+    const float air[3] = {0.6f, 0.9f, 0.95f}, haze[3] = {0.85f, 0.85f, 0.85f}, mark[3] = {0.9f, 0.2f, 0.8f};
+    files[models + "/peak.UNT"] = WorldObjectModel("crag", valley.rock.data(), Scaled(peak, kPeakSize));
+    if (HasSpires(valley))
+        files[models + "/spire.UNT"] = WorldObjectModel("tooth", valley.rock.data(), Scaled(SpireShape(), kPeakSize));
     for (const DemoDepositKind& k : DemoDepositKinds())
         files[models + "/" + k.modelFile + ".UNT"] =
             ShadedWorldObjectModel(k.typeName, k.colour, StandingOnThirdAxis(ShadeMapped(DepositShape(k.resource))));
-    files[models + "/tower.UNT"] = WorldObjectModel("stone", stone, Scaled(tower, kTowerSize));
+    files[models + "/tower.UNT"] = WorldObjectModel("stone", valley.stone.data(), Scaled(tower, kTowerSize));
     files[models + "/windmark.UNT"] = WorldObjectModel("wind", air, wind);
     files[models + "/fogmark.UNT"] = WorldObjectModel("fog", haze, fog);
     files[models + "/marker.UNT"] = WorldObjectModel("marker", mark, marker);
-    files[models + "/mound.UNT"] = WorldObjectModel("meadow", kMoundColour, Scaled(MoundShape(), kMoundSize));
+    files[models + "/mound.UNT"] = WorldObjectModel("meadow", valley.mound.data(), Scaled(MoundShape(), kMoundSize));
 
-    files[world + "/ground"] = TileMap();
+    files[world + "/ground"] = TileMap(valley);
     files[world + "/ground.msk"] = GroundMask();
 
-    // The world layer. The haze closes the view at 750, so the valley is
-    // dense: deposits and towers between the fortresses' starts (whose
-    // ways to the middle stay clear), an inner ring of three mountains and
-    // an outer ring of eight, a wind and a fog marker.
+    // The world layer: the deposits, each turned so that its third axis
+    // points up and labelled for the fortress AI; the towers, the
+    // mountains, the mounds of the relief (the ground itself is the plane
+    // y = 0), a wind and a fog marker.
     std::vector<test::LayerObjectSpec> placed;
-    auto ring = [&](int count, float radius, float firstDegrees, float scale, WorldType type) {
-        for (int i = 0; i < count; ++i) {
-            const float a = (firstDegrees + 360.0f * float(i) / float(count)) * kPi / 180.0f;
-            placed.push_back(Placed(radius * std::cos(a), radius * std::sin(a), scale, 0.4f * float(i), type));
-        }
-    };
-    // The deposits, each turned so that its third axis points up, and
-    // labelled for the fortress AI.
-    const std::vector<DemoDepositPlace>& deposits = DemoDepositPlaces();
-    for (size_t i = 0; i < deposits.size(); ++i) {
-        const DemoDepositPlace& d = deposits[i];
+    for (size_t i = 0; i < valley.deposits.size(); ++i) {
+        const DemoDepositPlace& d = valley.deposits[i];
         placed.push_back(Placed(d.x, d.z, d.scale, 0.4f * float(i % 3), DepositType(d.resource), d.label));
         placed.back().rotation[0] = kThirdAxisUp;
     }
-    ring(3, 330.0f, 65.0f, 14.0f / kTowerSize, kTower);
-    ring(3, 330.0f, 115.0f, 14.0f / kTowerSize, kTower);
-    ring(3, 620.0f, 30.0f, 130.0f / kPeakSize, kPeak);
-    ring(8, 1050.0f, 22.5f, 180.0f / kPeakSize, kPeak);
-    // The ground itself is the plane y = 0; its relief is low grassy
-    // mounds standing on it, six between the middle and the link ring and
-    // six beyond the starts, off the starts' ways to the middle.
-    ring(kMoundsPerRing, kInnerMoundRing, 0.0f, 1.0f, kMound);
-    ring(kMoundsPerRing, kOuterMoundRing, 0.0f, 1.3f, kMound);
-    placed.push_back(Placed(0, -1500, 60, 0.0f, kWind));
-    placed.push_back(Placed(-1500, 0, 120, 0.0f, kFog));
+    for (const DemoSpot& t : valley.towers) placed.push_back(Placed(t.x, t.z, 1.0f, t.turn, kTower));
+    for (const DemoPeak& p : valley.peaks)
+        placed.push_back(Placed(p.x, p.z, p.radius / kPeakSize, p.turn, p.spire ? SpireType() : uint32_t(kPeak)));
+    for (const DemoMound& m : valley.mounds) placed.push_back(Placed(m.x, m.z, m.scale, m.turn, kMound));
+    placed.push_back(Placed(valley.wind.x, valley.wind.z, 60, 0.0f, kWind));
+    placed.push_back(Placed(valley.fog.x, valley.fog.z, 120, 0.0f, kFog));
+    // The banks of mist: a fog marker on each.
+    for (const DemoMist& m : valley.mists) placed.push_back(Placed(m.x, m.z, m.radius * 0.5f, 0.0f, kFog));
     files[world + "/world.lay"] =
-        test::LayerFileWriter().Objects(placed).Names(WorldTypeNames()).End().Bytes();
+        test::LayerFileWriter().Objects(placed).Names(WorldTypeNames(valley)).End().Bytes();
 
     // The link points round the middle, every one joined to every other.
     std::vector<test::LayerObjectSpec> points;

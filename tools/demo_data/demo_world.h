@@ -1,10 +1,10 @@
-// The demo world: one small valley written into every world folder of the
-// world table. Its model list names a ground (a tile map, its mask and a
-// textured ground square whose texture is the atlas of the 64 ground
-// tiles), mountains, ore hills, structures, a wind and a fog marker; the
-// layer "world" places them, "worldp" holds the link points round the
-// middle and their graph. Missions add layers of their own with named
-// places (where the scripts put the fortresses).
+// The demo worlds: every world folder of the world table holds its own
+// valley (demo_valleys.h). Its model list names a ground (a tile map, its
+// mask and a textured ground square whose texture is the atlas of the 64
+// ground tiles in the valley's colours), mountains, ore hills, structures,
+// a wind and a fog marker; the layer "world" places them, "worldp" holds
+// the link points round the middle and their graph. Missions add layers of
+// their own with named places (where the scripts put the fortresses).
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,10 @@ using DemoFileMap = std::map<std::string, std::vector<uint8_t>>;
 // "worlds/greyvale").
 std::string SetPathOf(std::string folder);
 
-// The world of one row of the world table: models.txt, the models, the
-// ground's tile map and mask, the layers "world" and "worldp", and a
-// mission script "mission0" that only waits.
-void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files);
+// The world of row `world` of the world table, made from its valley:
+// models.txt, the models, the ground's tile map and mask, the layers
+// "world" and "worldp", and a mission script "mission0" that only waits.
+void AddDemoWorld(int world, DemoFileMap& files);
 
 // A named place of a mission layer: the scripts find it by its label.
 struct DemoPlace {

@@ -44,32 +44,46 @@ void MissionMapScreen::DrawMarker(Surface* target, int32_t x, int32_t y, int32_t
     else PlotBlob16(target, x, y, size, uint16_t(colour));
 }
 
+bool MissionMapScreen::LabelBox(const NamedPoint& p, DisplayRect* box, int32_t* pointX, int32_t* pointY) const {
+    if (!p.name[0]) return false;
+    int32_t mx = 0, my = 0;
+    WorldToMap(p.x, p.z, &mx, &my);
+    const int32_t px = mapRect.left + mx, py = mapRect.top + my;
+    if (px < mapRect.left || px >= mapRect.right || py < mapRect.top || py >= mapRect.bottom) return false;
+    *pointX = px, *pointY = py;
+    FontManager* fonts = TheFontManager;
+    if (!fonts) {
+        *box = DisplayRect{px, py, px, py};
+        return true;
+    }
+    fonts->SelectFont(this->fonts[1]);
+    const std::string text = LabelText(p);
+    const int32_t w = fonts->TextWidth(text.c_str()) + 6, h = fonts->LineHeight() + 4;
+    int32_t left = px - w / 2, top = py - 4 - h;  // above
+    switch (p.name[0]) {
+        case '@': top = py + 4; break;                                  // below
+        case '$': left = px - 4 - w, top = py - h / 2; break;           // left
+        case '#': left = px + 4, top = py - h / 2; break;               // right
+        default: break;
+    }
+    left = std::clamp(left, mapRect.left + kLabelMargin, std::max(mapRect.left + kLabelMargin, mapRect.right - kLabelMargin - w));
+    top = std::clamp(top, mapRect.top + kLabelMargin, std::max(mapRect.top + kLabelMargin, mapRect.bottom - kLabelMargin - h));
+    *box = DisplayRect{left, top, left + w, top + h};
+    return true;
+}
+
 void MissionMapScreen::DrawLabels(Surface* target) {
     FontManager* fonts = TheFontManager;
     for (const NamedPoint& p : labels) {
-        if (!p.name[0]) continue;
-        int32_t mx = 0, my = 0;
-        WorldToMap(p.x, p.z, &mx, &my);
-        const int32_t px = mapRect.left + mx, py = mapRect.top + my;
-        if (px < mapRect.left || px >= mapRect.right || py < mapRect.top || py >= mapRect.bottom) continue;
+        DisplayRect box;
+        int32_t px = 0, py = 0;
+        if (!LabelBox(p, &box, &px, &py)) continue;
         DrawMarker(target, px, py, 3, markerColours[0]);
         if (!fonts) continue;
         fonts->SelectFont(this->fonts[1]);
-        const std::string text = LabelText(p);
-        const int32_t w = fonts->TextWidth(text.c_str()) + 6, h = fonts->LineHeight() + 4;
-        int32_t left = px - w / 2, top = py - 4 - h;  // above
-        switch (p.name[0]) {
-            case '@': top = py + 4; break;                                  // below
-            case '$': left = px - 4 - w, top = py - h / 2; break;           // left
-            case '#': left = px + 4, top = py - h / 2; break;               // right
-            default: break;
-        }
-        left = std::clamp(left, mapRect.left + kLabelMargin, std::max(mapRect.left + kLabelMargin, mapRect.right - kLabelMargin - w));
-        top = std::clamp(top, mapRect.top + kLabelMargin, std::max(mapRect.top + kLabelMargin, mapRect.bottom - kLabelMargin - h));
-        const DisplayRect box{left, top, left + w, top + h};
         SurfaceFill(target, &box, 0);
         Frame1(target, box, White());
-        fonts->DrawText(text.c_str(), target, left + 3, top + 2);
+        fonts->DrawText(LabelText(p).c_str(), target, box.left + 3, box.top + 2);
     }
 }
 

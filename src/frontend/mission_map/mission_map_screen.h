@@ -86,6 +86,10 @@ public:
 
     // A world point as map pixels (relative to the map rectangle).
     void WorldToMap(float x, float z, int32_t* mapX, int32_t* mapY) const;
+    // Where a label of the map is drawn: its point on the screen and its
+    // framed box beside the point, as its first character places it,
+    // inside the map (false: no label, or its point off the map).
+    bool LabelBox(const NamedPoint& label, DisplayRect* box, int32_t* pointX, int32_t* pointY) const;
     // The disc for a radar range (radius bounded by the map's size).
     void RebuildDisc(int32_t range);
     int32_t MapWidth() const { return mapRect.right - mapRect.left; }

@@ -1,6 +1,9 @@
 #include "career/career_game.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/game_session.h"
 #include "demo_arms.h"
@@ -18,6 +21,11 @@
 #include "gameui/art/gui_art.h"
 #include "gameui/gui_layout.h"
 #include "game/simulation_frame.h"
+#include "game/mission_table.h"
+#include "gameui/radar/radar.h"
+#include "world/layer_file.h"
+#include "world/world_loading.h"
+#include "frontend/mission_map/mission_map_screen.h"
 #include "game/unit_type.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
@@ -33,15 +41,22 @@ namespace {
 
 // The player's record: shots, hits, goals 1..3, mission won, mission time.
 constexpr int kFieldShots = 8, kFieldHits = 9, kFieldGoal = 13, kFieldWon = 16, kFieldTime = 17;
-// How often the player looks over the cannons for one without a jewel,
-// and starts building, in frames.
-constexpr int kJewelFrames = 30, kBuildFrames = 45;
-// How near the player keeps to an enemy: inside the cannons' reach.
-constexpr float kEnemyStandoff = 130.0f;
-// How often the player looks whether the missile battery is charged and an
-// enemy within its reach, in frames, and how far inside that reach the
-// enemy must be (the missiles look for a target from where they turn).
-constexpr int kBatteryFrames = 20;
+// A player looks at the game once a second (31 frames) and does one thing
+// at each look (a key, a click, the keys he holds till the next look),
+// on what the look before showed him: no reaction is quicker than a
+// second. His first look comes after the mission's first second.
+constexpr int kLookFrames = 31, kFirstLook = 31;
+// How near the player keeps to an enemy: inside the cannons' reach; and to
+// the depot he guards while no enemy shows.
+constexpr float kEnemyStandoff = 130.0f, kDepotGuard = 150.0f;
+// Gathering: the looks without ore caught after which the fortress is
+// moved a little over the hill, and by how much.
+constexpr int kIdleLooks = 4;
+constexpr float kShiftStep = 12.0f;
+// The player's record's field of the ore he caught.
+constexpr int kFieldOreGathered = 10;
+// How far inside the missile battery's reach an enemy must be (the
+// missiles look for a target from where they turn).
 constexpr float kMissileMargin = 60.0f;
 
 int UnitsOfClass(const Fort& fort, int buildClass) {
@@ -51,13 +66,6 @@ int UnitsOfClass(const Fort& fort, int buildClass) {
     return n;
 }
 
-
-// The fortress of the player's side that is not the player's (the depot).
-Fort* Depot(const Fort& me) {
-    for (Fort* f = TheFortList.first; f; f = f->next)
-        if (f != &me && f->team == me.team) return f;
-    return nullptr;
-}
 
 // The player's missile battery, when it is charged for a volley.
 FortUnit* ChargedBattery(const Fort& fort) {
@@ -209,13 +217,92 @@ void CareerGameTest::EndMission(PlayedMission* out) {
     ShutdownGameSession();
 }
 
+namespace {
+
+// What the player knows of the mission: the map's labels (where he
+// starts, the depot, the ore hill, where each enemy comes from), and, as
+// of his last look, the enemy fortresses his radar shows round his own.
+struct PlayersKnowledge {
+    struct Label {
+        std::string name;
+        float x = 0.0f, z = 0.0f;
+    };
+    std::vector<Label> labels;
+    struct Seen {
+        const Fort* fort = nullptr;
+        float x = 0.0f, z = 0.0f;
+    };
+    std::vector<Seen> enemies;
+
+    // The labels the mission map shows, read as the map reads them.
+    void ReadTheMap(int mission) {
+        MissionTableRow row;
+        if (!GetMissionTableRow(uint16_t(mission), &row)) return;
+        NamedPoint points[kMapLabelCount];
+        FindLinkPointLabels(row.world, row.scriptNumber, points, kMapLabelCount);
+        for (const NamedPoint& p : points) {
+            if (!p.name[0]) continue;
+            std::string name(p.name + 1, strnlen(p.name + 1, sizeof p.name - 1));
+            name = name.substr(0, name.find('^'));
+            labels.push_back({name, p.x, p.z});
+        }
+    }
+    const Label* Find(const std::string& name) const {
+        for (const Label& l : labels)
+            if (l.name == name) return &l;
+        return nullptr;
+    }
+    // The enemy places the map names (all but the start, the depot and
+    // the hill).
+    std::vector<Label> EnemyPlaces() const {
+        std::vector<Label> out;
+        for (const Label& l : labels)
+            if (l.name != "YOUR START" && l.name != "DEPOT" && l.name != "ORE HILL") out.push_back(l);
+        return out;
+    }
+    // A look at the radar: the enemies within its reach of the fortress.
+    void LookAtTheRadar(const Fort& me) {
+        enemies.clear();
+        const float reach = TheRadarDisplay ? float(TheRadarDisplay->effectiveRange) : float(kRadarStartRange);
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if (f->team != me.team && std::hypot(f->x - me.x, f->z - me.z) <= reach) enemies.push_back({f, f->x, f->z});
+    }
+    // The one seen nearest a point.
+    const Seen* NearestSeen(float x, float z) const {
+        const Seen* best = nullptr;
+        float d = 1e9f;
+        for (const Seen& e : enemies)
+            if (std::hypot(e.x - x, e.z - z) < d) d = std::hypot(e.x - x, e.z - z), best = &e;
+        return best;
+    }
+};
+
+}  // namespace
+
 PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUnitClass) {
     PlayedMission out;
     const demo::CareerMission& row = demo::CareerMissionOf(mission);
     if (!StartMission(mission, &out)) return out;
     const int frames = minutes * 60 * 1000 / 32;
+    PlayersKnowledge knows;
+    knows.ReadTheMap(mission);
+    const PlayersKnowledge::Label* hill = knows.Find("ORE HILL");
+    const PlayersKnowledge::Label* depotLabel = knows.Find("DEPOT");
     Fort* me = nullptr;
     int extraWanted = 0;
+    // What the player saw at his last look: he acts on it at this one.
+    PlayersKnowledge::Seen lastSeen;
+    bool sawOne = false;
+    // Where the player steers to, chosen at his last look (off while his
+    // hands are on the building list or the battery).
+    struct Course {
+        bool on = false;
+        float x = 0.0f, z = 0.0f, standoff = 0.0f;
+    } course;
+    // The ore the goal's words last showed caught, the looks since it
+    // changed, and how far round the hill the fortress has been moved.
+    int32_t oreSeen = 0;
+    int idleLooks = 0, shift = 0;
     for (int frame = 0; frame < frames && !GameOver; ++frame) {
         me = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
         if (frame == 10 && me) {
@@ -226,8 +313,15 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
         }
         if (!me) {
             pilot_.LetGo();
-        } else if (frame > 10) {
-            if (frame % kJewelFrames == 0) pilot_.JewelEveryGun(*me);
+        } else if (frame > kFirstLook && frame % kLookFrames == 0) {
+            // A look: one thing done, on what the last look showed.
+            const bool seen = sawOne;
+            const PlayersKnowledge::Seen target = lastSeen;
+            knows.LookAtTheRadar(*me);
+            const float guardX = depotLabel ? depotLabel->x : me->x, guardZ = depotLabel ? depotLabel->z : me->z;
+            const PlayersKnowledge::Seen* nearest = knows.NearestSeen(depotLabel ? guardX : me->x, depotLabel ? guardZ : me->z);
+            sawOne = nearest != nullptr;
+            if (nearest) lastSeen = *nearest;
             // The goal the player works at: units to build, ore to gather,
             // then the enemies.
             int build = -1, gather = -1;
@@ -239,32 +333,57 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
                     build = goal.unitClass;
                 if (goal.kind == demo::CareerGoalKind::kGatherOre && GoalOpen(int(g))) gather = int(g);
             }
-            float hillX = 0.0f, hillZ = 0.0f;
             FortUnit* battery = ChargedBattery(*me);
-            Fort* target = battery ? NearestEnemy(*me, me->team) : nullptr;
-            const bool inReach =
-                target && std::hypot(target->x - me->x, target->z - me->z) < demo::kDemoMissileReach - kMissileMargin;
-            if (pilot_.batteryAimed || (inReach && pilot_.buildStep == 0 && CurrentPlayerView->viewMode == 0 &&
-                                        frame % kBatteryFrames == 0)) {
-                // A charged battery with an enemy in reach: its row, then Space.
+            const bool inReach = battery && seen &&
+                                 std::hypot(target.x - me->x, target.z - me->z) < demo::kDemoMissileReach - kMissileMargin;
+            if (pilot_.batteryAimed || (inReach && pilot_.buildStep == 0 && CurrentPlayerView->viewMode == 0)) {
+                // A charged battery with an enemy in reach: its row, then
+                // (at the next look) Space.
                 if (battery && pilot_.FireBattery(*me, *battery)) ++out.volleys;
                 else if (!battery) pilot_.batteryAimed = false;
-            } else if (build >= 0 && (pilot_.buildStep != 0 || me->placementState == 0) &&
-                (pilot_.buildStep != 0 || frame % kBuildFrames == 0)) {
+            } else if (pilot_.buildStep == 0 && CurrentPlayerView->viewMode == 0 && pilot_.JewelEveryGun(*me) > 0) {
+                // A cannon without its jewel (a new one) given it.
+            } else if (build >= 0 && (pilot_.buildStep != 0 || me->placementState == 0)) {
+                course.on = false;
                 pilot_.BuildUnitOfClass(*me, build);
-            } else if (build >= 0 && pilot_.buildStep == 0) {
-                pilot_.FlyTowards(*me, me->x, me->z, 0.0f);
+            } else if (build >= 0 && pilot_.buildStep == 0 && !(gather >= 0 && hill)) {
+                // A unit under way: the fortress held where it is (with
+                // ore to gather, it gathers meanwhile: a unit the stocks
+                // do not cover is built once the ore is in).
+                course = {true, me->x, me->z, 0.0f};
             } else if (pilot_.LeaveBuildMode()) {
                 // Built: B ends build mode.
-            } else if (gather >= 0 && NearestDeposit(me->x, me->z, &hillX, &hillZ)) {
-                pilot_.FlyTowards(*me, hillX, hillZ, 0.0f);
-            } else if (Fort* enemy = NearestEnemy(Depot(*me) ? *Depot(*me) : *me, me->team)) {
-                // A depot to guard: the raider nearest it first.
-                pilot_.FlyTowards(*me, enemy->x, enemy->z, kEnemyStandoff);
+            } else if (gather >= 0 && hill) {
+                // Over the hill; when the goal's words show no ore caught
+                // for a few looks, a little further over, each time round
+                // it (where the drill's ore falls onto the deck depends on
+                // where the fortress holds).
+                const int32_t caught = ScoreScreen::PlayerStat(Score, Score->localPlayer, kFieldOreGathered);
+                if (caught != oreSeen) oreSeen = caught, idleLooks = 0;
+                else if (++idleLooks % kIdleLooks == 0) ++shift;
+                const float a = float(shift) * 2.4f, r = shift ? kShiftStep * float(1 + shift / 6) : 0.0f;
+                course = {true, hill->x + r * std::sin(a), hill->z + r * std::cos(a), 0.0f};
+            } else if (seen) {
+                // An enemy on the radar (the one nearest the depot, with a
+                // depot to guard): in to the cannons' reach.
+                course = {true, target.x, target.z, kEnemyStandoff};
+            } else if (depotLabel) {
+                // None seen: by the depot, on the enemies' side of it.
+                course = {true, guardX, guardZ, kDepotGuard};
+            } else if (const std::vector<PlayersKnowledge::Label> places = knows.EnemyPlaces(); !places.empty()) {
+                // None seen: towards where the map says the nearest comes
+                // from, to meet it on the way.
+                const PlayersKnowledge::Label* to = &places[0];
+                for (const PlayersKnowledge::Label& l : places)
+                    if (std::hypot(l.x - me->x, l.z - me->z) < std::hypot(to->x - me->x, to->z - me->z)) to = &l;
+                course = {true, to->x, to->z, kEnemyStandoff};
             } else {
-                pilot_.FlyTowards(*me, me->x, me->z, 0.0f);
+                course = {true, me->x, me->z, 0.0f};
             }
         }
+        // Between looks the hands keep the fortress on the course chosen.
+        if (me && course.on && pilot_.buildStep == 0 && !pilot_.batteryAimed)
+            pilot_.FlyTowards(*me, course.x, course.z, course.standoff);
         if (me && everyFrame_) everyFrame_(*me, frame);
         Frame();
         out.frames = frame + 1;

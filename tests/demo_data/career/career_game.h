@@ -4,8 +4,13 @@
 // level), the frames of the simulation on a manual clock from a fixed seed,
 // and a player's hands (career_pilot.h) doing what the mission asks: the
 // jewel on every cannon, the building list where a goal asks for units,
-// the drill over an ore hill where it asks for ore, and flying to the
-// enemies.
+// the drill over the ore hill where it asks for ore, the depot guarded,
+// and flying to the enemies. The player knows only what a person at the
+// screen knows: the mission map's labels (his start, the depot, the ore
+// hill, where each enemy comes from) and the enemies his radar shows round
+// his fortress; he looks once a second, does one thing a look, and acts on
+// what the look before showed him (between looks his hands keep the
+// fortress on the course he chose).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,7 +65,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Plays career mission `mission` as a player plays it, from the
+    // Plays career mission `mission` as a person plays it, from the
     // career's state as it stands (the fortress files of the missions won
     // before), for at most `minutes` of game time.
     // With `extraUnitClass` (a build class), the player first builds one

@@ -48,17 +48,17 @@ TEST_F(MissionMapTest, WorldPointsTurnIntoMapPixelsByTheValleysScale) {
     m.SelectValley();
     EXPECT_EQ(m.MapWidth(), 373);
     EXPECT_EQ(m.MapHeight(), 265);
-    EXPECT_FLOAT_EQ(m.scaleX, 0.3f);
-    EXPECT_FLOAT_EQ(m.factorX, 0.3f * 0.05375f);
-    EXPECT_EQ(m.stepX, int32_t(256.0f / (0.3f * 0.05375f)));
+    EXPECT_FLOAT_EQ(m.scaleX, 1.2f);
+    EXPECT_FLOAT_EQ(m.factorX, 1.2f * 0.05375f);
+    EXPECT_EQ(m.stepX, int32_t(256.0f / (1.2f * 0.05375f)));
     const struct {
         float x, z;
         int32_t mx, my;
     } cases[] = {
         {0, 0, 186, 132},        // the centre
-        {1000, 2000, 202, 100},  // 16.125 right, 32.25 up
-        {-1000, -2000, 170, 164},
-        {8000, -8000, 315, 261},
+        {1000, 2000, 250, 3},    // 64.5 right, 129 up
+        {-1000, -2000, 122, 261},
+        {2800, -1500, 366, 228},
     };
     for (const auto& c : cases) {
         int32_t mx = 0, my = 0;
@@ -111,16 +111,16 @@ TEST_F(MissionMapTest, AStampUncoversTheDiscsSpansOnly) {
     m.BuildRoutePoints();
     ASSERT_EQ(m.points->RowCount(), 265);
     EXPECT_TRUE(m.points->Covered(132, 186));
-    m.AddTrackPoint(0, 0);  // map (186, 132), radar range 800: radius 12
-    EXPECT_EQ(m.discRadius, 12);
+    m.AddTrackPoint(0, 0);  // map (186, 132), radar range 800: radius 51
+    EXPECT_EQ(m.discRadius, 51);
     EXPECT_FALSE(m.points->Covered(132, 186));
-    EXPECT_FALSE(m.points->Covered(132, 174));
-    EXPECT_FALSE(m.points->Covered(132, 198));
-    EXPECT_TRUE(m.points->Covered(132, 173));
-    EXPECT_TRUE(m.points->Covered(132, 199));
-    EXPECT_FALSE(m.points->Covered(120, 186));
-    EXPECT_TRUE(m.points->Covered(119, 186));
-    EXPECT_TRUE(m.points->Covered(120, 176));  // the disc narrows at its top
+    EXPECT_FALSE(m.points->Covered(132, 135));
+    EXPECT_FALSE(m.points->Covered(132, 237));
+    EXPECT_TRUE(m.points->Covered(132, 134));
+    EXPECT_TRUE(m.points->Covered(132, 238));
+    EXPECT_FALSE(m.points->Covered(81, 186));
+    EXPECT_TRUE(m.points->Covered(80, 186));
+    EXPECT_TRUE(m.points->Covered(81, 176));  // the disc narrows at its top
     // The same place again stamps nothing new.
     const uint32_t nodes = m.points->NodeCount();
     m.AddTrackPoint(0, 0);
@@ -133,17 +133,17 @@ TEST_F(MissionMapTest, ARadarRangeChangeRebuildsTheDiscWithinTheMap) {
     m.SelectValley();
     m.BuildRoutePoints();
     m.AddTrackPoint(0, 0);
-    EXPECT_EQ(m.discRadius, 12);
+    EXPECT_EQ(m.discRadius, 51);
     CreateRadarDisplay();
     ASSERT_NE(TheRadarDisplay, nullptr);
     TheRadarDisplay->zoomRange = 1600;
     m.AddTrackPoint(0, 0);  // same place, new range: a bigger stamp
-    EXPECT_EQ(m.discRadius, 25);
-    EXPECT_FALSE(m.points->Covered(132, 186 + 25));
+    EXPECT_EQ(m.discRadius, 103);
+    EXPECT_FALSE(m.points->Covered(132, 186 + 103));
     // A range far past the map: the radius stops at the map's size and the
     // stamp is cut to its columns.
     TheRadarDisplay->zoomRange = 30000;
-    m.AddTrackPoint(-8000, 0);
+    m.AddTrackPoint(-2000, 0);  // map column 57
     EXPECT_EQ(m.discRadius, 373);
     for (int row = 0; row < m.points->RowCount(); ++row)
         for (const PointChain::Span& s : m.points->Row(row)) EXPECT_LE(s.end, 372);
@@ -384,13 +384,13 @@ TEST_F(MissionMapTest, InTheGameTheUnexploredAreaIsShadedAndReturnToGameCloses) 
     Fort* forts[2] = {};
     for (int i = 0; i < 2; ++i) {
         forts[i] = new Fort(&TheFortList, &TheFortFreeList);
-        forts[i]->x = i == 0 ? 2600.0f : -3100.0f;
-        forts[i]->z = i == 0 ? -1700.0f : 2400.0f;
+        forts[i]->x = i == 0 ? 650.0f : -775.0f;
+        forts[i]->z = i == 0 ? -425.0f : 600.0f;
         forts[i]->ownId = uint8_t(i + 1);  // player slots 1 and 2
         forts[i]->next = TheFortList.first;
         TheFortList.first = forts[i];
     }
-    for (int step = 0; step <= 40; ++step) m.AddTrackPoint(-5000.0f + step * 200.0f, -3000.0f + step * 120.0f);
+    for (int step = 0; step <= 40; ++step) m.AddTrackPoint(-1250.0f + step * 50.0f, -750.0f + step * 30.0f);
     input_->Move(320, 240);
     input_->Snapshot();
     m.FrameInGame();
@@ -399,7 +399,7 @@ TEST_F(MissionMapTest, InTheGameTheUnexploredAreaIsShadedAndReturnToGameCloses) 
     SurfaceView v;
     ASSERT_TRUE(Succeeded(display_->Back()->LockView(&v)));
     int32_t mx = 0, my = 0;
-    m.WorldToMap(-1000.0f, -600.0f, &mx, &my);  // on the path
+    m.WorldToMap(-250.0f, -150.0f, &mx, &my);  // on the path
     int blackOnPath = 0, blackAway = 0;
     for (int dx = 0; dx < 4; ++dx) {
         blackOnPath += v.Row16(m.mapRect.top + my)[m.mapRect.left + mx + dx] == 0;
