@@ -16,8 +16,9 @@ constexpr float kValleyPi = 3.14159265358979f;
 
 using R = DemoResource;
 
-DemoDepositPlace Deposit(R resource, float x, float z, float scale, const char* label) {
-    return DemoDepositPlace{resource, x, z, scale, label};
+// A hill stands at its kind's scale, the size the ground drill works.
+DemoDepositPlace Deposit(R resource, float x, float z, const char* label) {
+    return DemoDepositPlace{resource, x, z, DemoDepositKindOf(resource).scale, label};
 }
 
 // `count` peaks of foot radius `radius` round an ellipse (half widths rx,
@@ -113,10 +114,10 @@ DemoValley Queens() {
                                {1100, -300, 1.1f, 0.3f}, {-500, -1100, 1.3f, 2.0f}, {1000, -1600, 1.0f, 1.1f},
                                {2000, 1200, 1.2f, 0.5f}, {-1500, -1600, 1.1f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, 0.0f, 650.0f, 30.0f, "ORE1"), Deposit(R::kOre, -1100.0f, -500.0f, 32.0f, "ORE2"),
-                  Deposit(R::kOre, 1350.0f, 350.0f, 30.0f, "ORE3"),
-                  Deposit(R::kCrystal, 650.0f, -1350.0f, 38.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, -700.0f, 1350.0f, 38.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, 0.0f, 650.0f, "ORE1"), Deposit(R::kOre, -1100.0f, -500.0f, "ORE2"),
+                  Deposit(R::kOre, 1350.0f, 350.0f, "ORE3"),
+                  Deposit(R::kCrystal, 650.0f, -1350.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, -700.0f, 1350.0f, "ROCK1")};
     v.wind = At(0.0f, -1700.0f);
     v.fog = At(-1600.0f, 0.0f);
     return v;
@@ -141,9 +142,9 @@ DemoValley Meadow() {
           {-2000, -900, 1.5f, 1.4f}, {-400, -1000, 1.2f, 0.7f}, {750, -1550, 1.0f, 1.9f}, {2200, -1200, 1.4f, 2.8f},
           {1900, -200, 1.1f, 0.2f}, {-300, -400, 0.9f, 1.2f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, -1500.0f, -300.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1600.0f, 600.0f, 30.0f, "ORE2"),
-                  Deposit(R::kCrystal, -400.0f, 1100.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, 300.0f, -500.0f, 36.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, -1500.0f, -300.0f, "ORE1"), Deposit(R::kOre, 1600.0f, 600.0f, "ORE2"),
+                  Deposit(R::kCrystal, -400.0f, 1100.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, 300.0f, -500.0f, "ROCK1")};
     v.wind = At(-1700.0f, 0.0f);
     v.fog = At(0.0f, 1700.0f);
     return v;
@@ -169,11 +170,11 @@ DemoValley Sawtooth() {
     for (const DemoMound& m : {DemoMound{-1700, -600, 1.2f}, {-300, -900, 1.0f, 1.0f}, {1500, -200, 1.3f, 2.0f},
                                {-1800, 1200, 1.2f, 0.4f}, {1700, 1300, 1.1f, 1.4f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, -1400.0f, -1050.0f, 32.0f, "ORE1"), Deposit(R::kOre, 900.0f, -700.0f, 30.0f, "ORE2"),
-                  Deposit(R::kOre, -900.0f, 1200.0f, 30.0f, "ORE3"),
-                  Deposit(R::kCrystal, 2200.0f, -800.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, -2300.0f, -300.0f, 38.0f, "ROCK1"),
-                  Deposit(R::kRock, 1400.0f, 1100.0f, 36.0f, "ROCK2")};
+    v.deposits = {Deposit(R::kOre, -1400.0f, -1050.0f, "ORE1"), Deposit(R::kOre, 900.0f, -700.0f, "ORE2"),
+                  Deposit(R::kOre, -900.0f, 1200.0f, "ORE3"),
+                  Deposit(R::kCrystal, 2200.0f, -800.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, -2300.0f, -300.0f, "ROCK1"),
+                  Deposit(R::kRock, 1400.0f, 1100.0f, "ROCK2")};
     v.wind = At(0.0f, 300.0f);
     v.fog = At(-2000.0f, -1200.0f);
     return v;
@@ -197,10 +198,10 @@ DemoValley Lizard() {
     }
     v.mists = {{300.0f, -100.0f, 650.0f}, {-1400.0f, -800.0f, 520.0f}, {1450.0f, 850.0f, 560.0f},
                {-400.0f, 1250.0f, 420.0f}, {1500.0f, -1000.0f, 400.0f}};
-    v.deposits = {Deposit(R::kOre, -1500.0f, 200.0f, 32.0f, "ORE1"), Deposit(R::kOre, 900.0f, -700.0f, 30.0f, "ORE2"),
-                  Deposit(R::kOre, 700.0f, 1100.0f, 30.0f, "ORE3"),
-                  Deposit(R::kCrystal, -300.0f, -1300.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, 1800.0f, 100.0f, 38.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, -1500.0f, 200.0f, "ORE1"), Deposit(R::kOre, 900.0f, -700.0f, "ORE2"),
+                  Deposit(R::kOre, 700.0f, 1100.0f, "ORE3"),
+                  Deposit(R::kCrystal, -300.0f, -1300.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, 1800.0f, 100.0f, "ROCK1")};
     v.wind = At(0.0f, -1600.0f);
     v.fog = At(300.0f, -100.0f);
     return v;
@@ -221,10 +222,10 @@ DemoValley Mirror() {
     for (const DemoMound& m : {DemoMound{-1800, 1300, 1.3f}, {1700, 1400, 1.2f, 0.6f}, {-1900, -1250, 1.2f, 1.1f},
                                {1800, -1300, 1.4f, 1.7f}, {0, 1550, 1.0f, 2.2f}, {-700, -1650, 1.1f, 2.9f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, -1100.0f, -650.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1200.0f, -600.0f, 30.0f, "ORE2"),
-                  Deposit(R::kOre, 500.0f, 950.0f, 30.0f, "ORE3"),
-                  Deposit(R::kCrystal, -1800.0f, 800.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, 1900.0f, 750.0f, 38.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, -1100.0f, -650.0f, "ORE1"), Deposit(R::kOre, 1200.0f, -600.0f, "ORE2"),
+                  Deposit(R::kOre, 500.0f, 950.0f, "ORE3"),
+                  Deposit(R::kCrystal, -1800.0f, 800.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, 1900.0f, 750.0f, "ROCK1")};
     v.wind = At(0.0f, 150.0f);
     v.fog = At(-1500.0f, -1500.0f);
     return v;
@@ -245,9 +246,9 @@ DemoValley LavaLake() {
     for (const DemoMound& m : {DemoMound{-2000, 1300, 1.3f}, {2000, 1350, 1.2f, 0.8f}, {-2100, -1300, 1.4f, 1.6f},
                                {2100, -1250, 1.2f, 2.4f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, -1600.0f, -1100.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1700.0f, 1000.0f, 30.0f, "ORE2"),
-                  Deposit(R::kCrystal, 0.0f, 1350.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, 0.0f, -1400.0f, 38.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, -1600.0f, -1100.0f, "ORE1"), Deposit(R::kOre, 1700.0f, 1000.0f, "ORE2"),
+                  Deposit(R::kCrystal, 0.0f, 1350.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, 0.0f, -1400.0f, "ROCK1")};
     v.wind = At(0.0f, 0.0f);
     v.fog = At(0.0f, 0.0f);
     return v;
@@ -271,9 +272,9 @@ DemoValley Twilight() {
     for (const DemoMound& m : {DemoMound{-1700, 1400, 1.5f}, {-400, 800, 1.2f, 0.6f}, {600, -1400, 1.4f, 1.2f},
                                {1900, -300, 1.3f, 1.8f}, {-1500, -1500, 1.2f, 2.4f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, -600.0f, -1400.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1800.0f, 300.0f, 30.0f, "ORE2"),
-                  Deposit(R::kCrystal, -1700.0f, 700.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, 900.0f, 1600.0f, 36.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, -600.0f, -1400.0f, "ORE1"), Deposit(R::kOre, 1800.0f, 300.0f, "ORE2"),
+                  Deposit(R::kCrystal, -1700.0f, 700.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, 900.0f, 1600.0f, "ROCK1")};
     v.wind = At(0.0f, -1600.0f);
     v.fog = At(0.0f, 0.0f);
     return v;
@@ -293,9 +294,9 @@ DemoValley Charcoal() {
     Ridge(v, -2000.0f, -300.0f, -600.0f, -1300.0f, 160.0f, false);
     for (const DemoMound& m : {DemoMound{-1500, 1100, 1.3f}, {300, -1200, 1.2f, 1.0f}, {1800, -500, 1.4f, 2.0f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, -700.0f, 900.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1500.0f, -1200.0f, 30.0f, "ORE2"),
-                  Deposit(R::kCrystal, 1700.0f, 700.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, -200.0f, -200.0f, 38.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, -700.0f, 900.0f, "ORE1"), Deposit(R::kOre, 1500.0f, -1200.0f, "ORE2"),
+                  Deposit(R::kCrystal, 1700.0f, 700.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, -200.0f, -200.0f, "ROCK1")};
     v.wind = At(0.0f, 0.0f);
     v.fog = At(-1000.0f, 1000.0f);
     return v;
@@ -315,9 +316,9 @@ DemoValley Glacier() {
     Ridge(v, -2400.0f, 1500.0f, -800.0f, 900.0f, 170.0f, false);
     for (const DemoMound& m : {DemoMound{-1500, -1200, 1.4f}, {1800, 1300, 1.3f, 1.0f}, {-300, 600, 1.1f, 2.0f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, -1400.0f, -300.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1500.0f, 900.0f, 30.0f, "ORE2"),
-                  Deposit(R::kCrystal, 0.0f, 1400.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, 1700.0f, -1000.0f, 38.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, -1400.0f, -300.0f, "ORE1"), Deposit(R::kOre, 1500.0f, 900.0f, "ORE2"),
+                  Deposit(R::kCrystal, 0.0f, 1400.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, 1700.0f, -1000.0f, "ROCK1")};
     v.wind = At(0.0f, 1600.0f);
     v.fog = At(600.0f, -600.0f);
     return v;
@@ -338,9 +339,9 @@ DemoValley Swallowdale() {
     for (const DemoMound& m : {DemoMound{-1800, 900, 1.4f}, {1800, -1200, 1.3f, 1.0f}, {-200, 400, 1.2f, 2.0f},
                                {2100, 600, 1.2f, 2.5f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kOre, -1900.0f, -200.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1800.0f, -400.0f, 30.0f, "ORE2"),
-                  Deposit(R::kCrystal, -500.0f, 1400.0f, 36.0f, "CRYSTAL1"),
-                  Deposit(R::kRock, 400.0f, -1500.0f, 38.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kOre, -1900.0f, -200.0f, "ORE1"), Deposit(R::kOre, 1800.0f, -400.0f, "ORE2"),
+                  Deposit(R::kCrystal, -500.0f, 1400.0f, "CRYSTAL1"),
+                  Deposit(R::kRock, 400.0f, -1500.0f, "ROCK1")};
     v.wind = At(900.0f, 1050.0f);
     v.fog = At(-900.0f, -800.0f);
     return v;
@@ -359,10 +360,10 @@ DemoValley Crystal() {
     Rim(v, 2800.0f, 2000.0f, 34, 180.0f, 0.0f);
     for (const DemoMound& m : {DemoMound{-1200, 1200, 1.2f}, {1300, -1300, 1.3f, 1.0f}})
         v.mounds.push_back(m);
-    v.deposits = {Deposit(R::kCrystal, -800.0f, 300.0f, 40.0f, "CRYSTAL1"),
-                  Deposit(R::kCrystal, 900.0f, 700.0f, 44.0f, "CRYSTAL2"),
-                  Deposit(R::kOre, -1600.0f, -900.0f, 32.0f, "ORE1"), Deposit(R::kOre, 1700.0f, -500.0f, 30.0f, "ORE2"),
-                  Deposit(R::kRock, 0.0f, -1400.0f, 38.0f, "ROCK1")};
+    v.deposits = {Deposit(R::kCrystal, -800.0f, 300.0f, "CRYSTAL1"),
+                  Deposit(R::kCrystal, 900.0f, 700.0f, "CRYSTAL2"),
+                  Deposit(R::kOre, -1600.0f, -900.0f, "ORE1"), Deposit(R::kOre, 1700.0f, -500.0f, "ORE2"),
+                  Deposit(R::kRock, 0.0f, -1400.0f, "ROCK1")};
     v.wind = At(0.0f, 1600.0f);
     v.fog = At(0.0f, -1600.0f);
     return v;
