@@ -82,30 +82,6 @@ void DeleteMainMenuButtons() {
     MainMenuButtons = nullptr;
 }
 
-// Step 2 of ShellInit: re-creates the display in the front end's mode (and
-// plays a due movie). False when the renderer failed: the program is shut
-// down and the shell goes no further.
-bool PrepareShellDisplay(const DisplayRequest& request) {
-    const char* movie = CareerMovieDue();
-    if (!DriverFlag && Ports().displayModeMatches(request) && !movie) return true;
-    DestroyFastMouse();
-    BlackWindowToFront(App.mainWindow, App.fullScreen);
-    Ports().displayClearBackBuffer();
-    Ports().cleanupFramework();
-    ResizeMainWindow(request);
-    bool ok = Ports().createDirectDraw(request) != 0;
-    if (ok && movie) PlayCareerMovie();
-    ok = ok && InitRenderer(request);
-    if (!ok) {
-        BlackWindowToBack(App.mainWindow);
-        ReportError("D3D Init failed.\n");
-        ShutdownApp();
-        return false;
-    }
-    BlackWindowToBack(App.mainWindow);
-    return true;
-}
-
 // The screens that live for one visit of the shell at most: the career
 // pages, the start menu, the unit library and the file dialog.
 void DeleteVisitScreens() {
@@ -172,6 +148,27 @@ void PlayCareerMovie() {
     Ports().stopAndDeleteMusic(MusicStream::GameB);
     const std::string path = MoviePath(movie);
     Ports().playVideos({path.c_str()});
+}
+
+bool PrepareShellDisplay(const DisplayRequest& request) {
+    const char* movie = CareerMovieDue();
+    if (!DriverFlag && Ports().displayModeMatches(request) && !movie) return true;
+    DestroyFastMouse();
+    BlackWindowToFront(App.mainWindow, App.fullScreen);
+    Ports().displayClearBackBuffer();
+    Ports().cleanupFramework();
+    ResizeMainWindow(request);
+    bool ok = Ports().createDirectDraw(request) != 0;
+    if (ok && movie) PlayCareerMovie();
+    ok = ok && InitRenderer(request);
+    if (!ok) {
+        BlackWindowToBack(App.mainWindow);
+        ReportError("D3D Init failed.\n");
+        ShutdownApp();
+        return false;
+    }
+    BlackWindowToBack(App.mainWindow);
+    return true;
 }
 
 void ShellInit() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/display_link.h"
 #include "frontend/shell_state.h"
 
 namespace velmora {
@@ -22,6 +23,11 @@ void ShellFlip();
 // Plays the movie due after a won career mission (the row of
 // CurrentMission).
 void PlayCareerMovie();
+// ShellInit's display step: the display made again in the front end's mode
+// (the request) unless it serves already, the movie due played on it first
+// (after a won career mission; a display then made again whatever it was).
+// False when the renderer failed: the program is shut down.
+bool PrepareShellDisplay(const DisplayRequest& request);
 
 // The movies after won career missions: {mission, file}.
 struct CareerMovie {

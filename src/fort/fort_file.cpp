@@ -13,7 +13,6 @@
 #include "fort/hex_neighbours.h"
 #include "fort/builder_command.h"
 #include "fort/design_orders.h"
-#include "fort/fort_build_order.h"
 #include "fort/fort_builder.h"
 #include "game/game_choices.h"
 #include "game/hex_cells.h"
@@ -24,7 +23,6 @@
 #include "platform/base/trace.h"
 #include "platform/file/find_data_file.h"
 #include "render/model/model_slots.h"
-#include "unit/design_footprint.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
@@ -76,16 +74,21 @@ void ImageFromFort(const Fort* fort, FortFileImage* image) {
     std::memset(image->name, 0, sizeof image->name);
     std::memcpy(image->name, fort->name, strnlen(fort->name, kFortFileNameSize));
     std::memcpy(image->grid, fort->hexGrid, sizeof image->grid);
-    // Damage is not design: the hexes lost to attacks and the cells of lost
-    // units the fortress rebuilds by itself (their marks), and the hex its
-    // builder is building now, are written as the hexes they were. A
-    // fortress saved after a fight (the career carries the player's on)
-    // then reads back as built: written with its holes, the design check
-    // found hexes cut off from the core and units on them, and a design the
-    // check changes is replaced by its command unit alone.
+    // Damage is not design: hexes lost to attacks, craters (hexes shot to no
+    // hit points that their neighbours hold in place, as under a lost unit)
+    // and the hex its builder is building now are written as the hexes they
+    // were. A design file holds no craters, and a fortress saved after a
+    // fight (the career carries the player's on) written with its holes
+    // would fail the design check, which replaces a design it changes by its
+    // command unit alone. Its units are the ones standing on it: a unit lost
+    // and not built again is not carried on.
     constexpr uint32_t kRebuiltMarks = kHexLost | kHexLostFortified | kHexBuildQueueMark;
-    for (HexCell& cell : image->grid)
-        if (!(cell & kHexPresent) && (cell & kRebuiltMarks)) cell = FullHexCell((cell & kHexLostFortified) != 0);
+    for (HexCell& cell : image->grid) {
+        if (!(cell & kHexPresent) && (cell & kRebuiltMarks))
+            cell = FullHexCell((cell & kHexLostFortified) != 0);
+        else if ((cell & kHexPresent) && (cell & kHexCrater))
+            cell = FullHexCell((cell & kHexFortified) != 0);
+    }
     const HexPos target = fort->builderTarget;
     if ((fort->builderCommand == kBuilderBuildNormal || fort->builderCommand == kBuilderBuildFortified) &&
         target.InGrid() && !(image->grid[target.Index()] & kHexPresent))
@@ -103,24 +106,6 @@ void ImageFromFort(const Fort* fort, FortFileImage* image) {
         const char* shortName = UnitTypeName(*unit->type, 2);
         std::memcpy(record.shortName, shortName, strnlen(shortName, kFortFileShortNameSize));
         image->units.push_back(record);
-    }
-    // The units it rebuilds by itself (its rebuild orders), on their cells.
-    for (int i = 0; i < fort->buildOrderCount && i < kFortBuildOrderCapacity; ++i) {
-        const FortBuildOrder& order = fort->buildOrders[i];
-        if (!order.type || !HexPos{uint32_t(order.x), uint32_t(order.y)}.InGrid()) continue;
-        FortFileUnit record;
-        record.facing = uint8_t(order.facing);
-        record.x = uint8_t(order.x);
-        record.y = uint8_t(order.y);
-        record.typeIndex = uint16_t(order.type - UnitTypeAt(0));
-        const char* shortName = UnitTypeName(*order.type, 2);
-        std::memcpy(record.shortName, shortName, strnlen(shortName, kFortFileShortNameSize));
-        image->units.push_back(record);
-        HexPos cells[kDesignBodyMaxCells];
-        const int n = DesignBodyCells(order.type, HexPos{record.x, record.y}, record.facing, cells);
-        for (int c = 0; c < n; ++c)
-            if (cells[c].InGrid() && !(image->grid[cells[c].Index()] & kHexPresent))
-                image->grid[cells[c].Index()] = FullHexCell(false);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fort/flight_bounds.h"
 #include "fort/fort.h"
 #include "fort/fort_tick.h"
 #include "fort/fort_tilt.h"
@@ -74,24 +75,16 @@ void ComputeFlightValues(Fort* fort) {
     fort->maxTurnRate = ((r * ft.At(0xB0) + r1) * h + (r - r1)) * fort->turningFactors[0];
     fort->turnDamping = Damping(fort->turnAcceleration, ft.At(0xC0) * fort->maxTurnRate);
     // 5..6: thrust.
-    const float g = ft.At(0x78);
-    const float g1 = g * ft.At(0x84) * m;
-    const float g2 = g * ft.At(0x8C) + g1;
-    const float g3 = g - g1;
     const float f = Saturate(F * e / d);
     const float b = Saturate(p.boost * e / d);
-    v.forwardThrust = f * g2 + g3;
-    v.boostThrust = 5.0f * g - g1 + 5.0f * g2 * b;
+    v.forwardThrust = TunedForwardThrust(ft, f, m);
+    v.boostThrust = TunedBoostThrust(ft, b, m);
     v.reverseThrust = ft.ReverseFactor() * v.forwardThrust;
     v.brakeFactor = p.brake * e + 1.0f;
-    v.baseThrust = p.drift != 0.0f ? Sign(p.drift) * (Saturate(p.drift / d) * g2 + g3) : 0.0f;
+    v.baseThrust = p.drift != 0.0f ? Sign(p.drift) * TunedForwardThrust(ft, Saturate(p.drift / d), m) : 0.0f;
     // 7: limits.
-    const float w = ft.At(0x94);
-    const float w1 = w * ft.At(0x80) * m;
-    const float w2 = w * ft.At(0x88) + w1;
-    const float w3 = w - w1;
-    v.speedLimit = (f * w2 + w3) * fort->turningFactors[1];
-    v.boostLimit = (b * w2 + w3) * 1.5f * fort->turningFactors[1];
+    v.speedLimit = TunedSpeedLimit(ft, f, m) * fort->turningFactors[1];
+    v.boostLimit = TunedSpeedLimit(ft, b, m) * 1.5f * fort->turningFactors[1];
     if (v.boostLimit < 1.1f * v.speedLimit) v.boostLimit = 1.1f * v.speedLimit;
     // 8: no forward power.
     if (F == 0.0f) {

@@ -64,6 +64,9 @@ struct ProjType {
     uint8_t unread140[16];
 };
 
+// The effect kind (+116) of a type whose hit pushes the struck fortress.
+inline constexpr int8_t kProjEffectPush = 6;
+
 bool ReadProjType(ByteReader& reader, ProjType* out);
 
 }  // namespace velmora

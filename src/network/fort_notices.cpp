@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fort/flight_bounds.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/fort_alerts.h"
@@ -105,14 +106,18 @@ private:
 
     static int Push(Fort* fort, const uint8_t* data, size_t length) {
         if (length != 12) return Refuse(kFortPushIndex, length);
-        // A push is a speed the fortress drifts at for a while: no more than
-        // any speed of the game (a shot's pull could give no more).
+        // A push is a speed a shot's hit gives the fortress for a while: none
+        // when no shot of the loaded types pushes, else no faster than the
+        // fastest fortress flies; with the pushes before it that still run,
+        // no faster either, however many a machine sends.
         const float dx = LoadF32LE(data + 4), dz = LoadF32LE(data + 8);
-        if (!WithinBound(dx, kMostSpeed) || !WithinBound(dz, kMostSpeed)) return Refuse(kFortPushIndex, length);
+        const float most = MostFortPush();
+        if (!(std::hypot(dx, dz) <= most)) return Refuse(kFortPushIndex, length);
         if (fort->timers[0] == 0) fort->tick.push[0] = fort->tick.push[1] = 0.0f;
         fort->timers[0] = kRemotePushTicks;
         fort->tick.push[0] += dx;
         fort->tick.push[1] += dz;
+        HoldVelocityWithin(fort->tick.push[0], fort->tick.push[1], most);
         return 1;
     }
 

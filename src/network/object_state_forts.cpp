@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "fort/flight_bounds.h"
 #include "fort/fort.h"
 #include "network/fort_net.h"
 #include "network/object_state_entries.h"
@@ -36,6 +38,13 @@ void WriteFortState(const Fort* fort, uint8_t out[45]) {
 
 void ApplyFortState(Fort* fort, const uint8_t data[45]) {
     for (int i = 0; i < 8; ++i) *MotionField(fort, i) = LoadF32LE(data + 12 + 4 * i);
+    // A copy is placed from the positions it is sent; its velocity enters a
+    // contact with this machine's fortress, which takes it over: held to
+    // the fastest a fortress of the loaded tuning flies, another machine
+    // throws this machine's fortress no faster than any fortress flies.
+    const float most = FastestFlightOf(*fort);
+    HoldVelocityWithin(fort->velocityX, fort->velocityZ, most);
+    fort->speed = std::clamp(fort->speed, -most, most);
     const uint8_t packed = data[44];
     fort->requestedFlags = (fort->requestedFlags & ~kControlFlagBits) | (uint32_t(packed) >> 5);
     fort->targetMode = int32_t(packed & kModeBits);

@@ -57,17 +57,20 @@ std::vector<std::string> EmbeddedFileNames() {
     return EmbeddedFileNamesOf(GameKind, records, Score->localPlayer);
 }
 
-bool PackEmbeddedFile(const char* name, ByteWriter& out) {
+bool EmbeddedFilesRequired(int gameKind) { return gameKind == kGameKindSetup; }
+
+EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out) {
     FileSystem* fs = GameFileSystem();
-    if (!fs) return false;
+    if (!fs) return EmbedResult::kFailed;
     GameFile* file = fs->OpenFile(name, "rb", __FILE__, __LINE__);
-    if (!file) return false;
+    if (!file) return EmbedResult::kNotOpened;
     std::vector<uint8_t> data;
     bool ok = file->ReadAll(data);
     if (ok) NotifyFileRead(file, long(data.size()));
     fs->CloseFile(&file);
     const size_t nameLength = std::strlen(name) + 1;
-    if (!ok || nameLength > 0xFFFF || data.size() > 0xFFFFFFFFu - kEmbeddedHeadSize - nameLength) return false;
+    if (!ok || nameLength > 0xFFFF || data.size() > 0xFFFFFFFFu - kEmbeddedHeadSize - nameLength)
+        return EmbedResult::kFailed;
     SaveChunkHeader h;
     h.type = kChunkEmbeddedFile;
     h.count = 1;
@@ -77,7 +80,7 @@ bool PackEmbeddedFile(const char* name, ByteWriter& out) {
     out.U32(uint32_t(data.size()));
     out.Append(name, nameLength);
     out.Append(data.data(), data.size());
-    return true;
+    return EmbedResult::kPacked;
 }
 
 bool ParseEmbeddedFile(std::span<const uint8_t> record, EmbeddedFile* out) {

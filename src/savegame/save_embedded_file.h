@@ -1,8 +1,8 @@
 // The fortress files a save carries: a game from the set-up screen embeds
-// the copies "CFD\CFF0".."CFD\CFF3" of the slots that play, a career game the career fortress file of the
-// local player. A record is {u16 name length with its NUL, u32 data size,
-// name, data}; on load it is written back to disk only under one of those
-// six names.
+// the copies "CFD\CFF0".."CFD\CFF3" of the slots that play, a career game
+// the career fortress file of the local player when there is one. A record
+// is {u16 name length with its NUL, u32 data size, name, data}; on load it
+// is written back to disk only under one of those six names.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,19 @@ std::vector<std::string> EmbeddedFileNamesOf(int gameKind, std::span<const uint8
 // Those of the running game (GameKind and the statistics object).
 std::vector<std::string> EmbeddedFileNames();
 
-// One whole chunk 13 (header included) for the file; false when the file
-// cannot be opened or read.
-bool PackEmbeddedFile(const char* name, ByteWriter& out);
+// Whether a game of this kind is saved only with every file it embeds. A
+// set-up game is: its start copied every playing slot's fortress, so a
+// copy that cannot be opened is a fault. A career game is not: the career
+// file a mission starts from is there only when the mission before it was
+// won (a mission chosen by number, or the first, starts from its own
+// design); such a game is saved without it, as it was started without it.
+bool EmbeddedFilesRequired(int gameKind);
+
+enum class EmbedResult { kPacked, kNotOpened, kFailed };
+// One whole chunk 13 (header included) for the file: kNotOpened when the
+// file cannot be opened (nothing is written), kFailed when it opened but
+// could not be read whole or is too large for a record.
+EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out);
 
 struct EmbeddedFile {
     std::string name;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "game/player_view.h"
 #include "gameui/tree/menu_tree_item.h"
@@ -111,7 +112,11 @@ bool BuildSaveChunks(SaveContext& c, std::vector<std::vector<uint8_t>>& chunks) 
     chunks.push_back(BlockChunk(kChunkStartBlock, kStartBlockRecordSize, PackStartBlock));
     for (const std::string& name : EmbeddedFileNames()) {
         ByteWriter out;
-        if (!PackEmbeddedFile(name.c_str(), out)) return false;
+        const EmbedResult embedded = PackEmbeddedFile(name.c_str(), out);
+        // A career file not written yet is not carried (the game started
+        // without it).
+        if (embedded == EmbedResult::kNotOpened && !EmbeddedFilesRequired(GameKind)) continue;
+        if (embedded != EmbedResult::kPacked) return false;
         chunks.push_back(out.Take());
     }
     ByteWriter route;
@@ -129,7 +134,7 @@ SaveBuildResult BuildCheckedSaveChunks(SaveContext& c, std::vector<std::vector<u
     WriteSaveHeader(c);
     const bool built = BuildSaveChunks(c, chunks);
     CurrentSaveContext = nullptr;
-    // A save missing one of its embedded files fails whole.
+    // A save missing one of the embedded files its game needs fails whole.
     if (!built) return SaveBuildResult::kMissingFile;
     // So does one the game's own scan would refuse: every load of it would
     // fail, and the player would learn so only then.

@@ -16,7 +16,8 @@ class GameFile;
 
 // Every chunk of the running game, in writing order, each as its own byte
 // block (header and body); the end chunk last. False (and the chunks so
-// far) when an embedded file cannot be read.
+// far) when an embedded file the game needs cannot be read (a career file
+// not written yet is left out).
 bool BuildSaveChunks(SaveContext& context, std::vector<std::vector<uint8_t>>& chunks);
 enum class SaveBuildResult { kBuilt, kMissingFile, kRefusedByScan };
 // Numbers the running game's objects and builds its chunks; then holds

@@ -194,9 +194,10 @@ struct TreeHolding {
 };
 
 // The fortress files a load writes back (its embedded files) against
-// those the restored statistics name: a save whose game needs a file it
-// does not carry would load, and then no save of that game could be made
-// (each embeds the files its statistics name).
+// those the restored statistics name: a set-up game's save that lacks a
+// copy its statistics name would load, and then no save of that game could
+// be made (each needs the copies its statistics name). A career game needs
+// none: its file is carried when it was there.
 struct EmbeddedFiles {
     std::vector<std::string> carried;
     std::span<const uint8_t> statistics;
@@ -211,6 +212,7 @@ struct EmbeddedFiles {
         // Without a statistics block the load keeps the running game's
         // statistics, and with them the files it has.
         if (statistics.size() < 1 + size_t(kScorePlayerCount) * kScoreRecordSize) return true;
+        if (!EmbeddedFilesRequired(header.gameKind)) return true;
         const std::span<const uint8_t> players = statistics.subspan(1, size_t(kScorePlayerCount) * kScoreRecordSize);
         for (const std::string& needed : EmbeddedFileNamesOf(header.gameKind, players, statistics[0])) {
             const auto same = [&](const std::string& name) { return strcasecmp(name.c_str(), needed.c_str()) == 0; };

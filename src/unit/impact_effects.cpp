@@ -194,7 +194,7 @@ void MovingObject::ApplyKindEffect() {
                 if (fort->IsHexPresent(n)) DamageHexCellAt(fort, n, type->effectDamage, this);
             }
             break;
-        case 6: {
+        case kProjEffectPush: {
             if (!FortHit()) break;
             const float factor = type->seekSpeed != 0.0f ? type->pull / type->seekSpeed : 0.0f;
             const float px = velocity[0] * factor, pz = velocity[2] * factor;

@@ -178,7 +178,9 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
                 GameFileSystem()->CloseFile(&file);
             } else if (EndsWith(f.path, ".fmv")) {
                 // Through the host's decoder, as the video player opens it:
-                // every frame decodes and the picture moves.
+                // every frame decodes and the picture moves, and each frame
+                // is a picture: many colours, not washed to white (the
+                // career's late films once were, by their palettes).
                 std::string error;
                 std::unique_ptr<HostVideo> video = OpenHostVideo((folder_ + "/" + f.path).c_str(), &error);
                 ASSERT_NE(video, nullptr) << error;
@@ -189,6 +191,16 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
                 for (; frames < video->FrameCount(); ++frames) {
                     video->DoFrame();
                     while (video->ToBufferRect()) ++changed;
+                    const uint8_t* rgb = video->Palette();
+                    std::set<uint32_t> colours;
+                    size_t white = 0;
+                    for (const uint8_t p : pixels) {
+                        const uint8_t* c = rgb + size_t(p) * 3;
+                        colours.insert(uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);
+                        white += c[0] >= 235 && c[1] >= 235 && c[2] >= 235;
+                    }
+                    EXPECT_GE(colours.size(), 32u) << "frame " << frames;
+                    EXPECT_LE(white, pixels.size() / 8) << "frame " << frames << " is washed to white";
                     video->NextFrame();
                 }
                 EXPECT_GT(changed, frames / 2);

@@ -360,7 +360,7 @@ TEST(FortFile, HexesBeyondTheCommandRangeOrDetachedAreTrimmed) {
 
 TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     FortGameFixture game;
-    Fort* fort = game.BringIntoPlay({". o o o", " u o #", ". o o x"}, 15, 15);
+    Fort* fort = game.BringIntoPlay({". o o x", " u o #", ". o o ."}, 15, 15);
     ASSERT_NE(fort, nullptr);
     SetFortName(fort, "Golden");
     fort->techLevel = 2.0f;
@@ -385,7 +385,7 @@ TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     EXPECT_EQ(bytes[21], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 22)), "Golden");
     EXPECT_EQ(LoadU32LE(bytes.data() + 54), 4321u);
-    // Rows 15..17; the crater at (18, 17) is not stored.
+    // Rows 15..17; the crater at (18, 15) is stored as the hex it was.
     EXPECT_EQ(LoadU32LE(bytes.data() + 58 + 4 * 15), 0b111u << 16);
     EXPECT_EQ(LoadU32LE(bytes.data() + 58 + 4 * 16), 0b111u << 15);
     EXPECT_EQ(LoadU32LE(bytes.data() + 58 + 4 * 17), 0b11u << 16);
@@ -398,7 +398,7 @@ TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + 5), 5), "SMALL");
     EXPECT_EQ(LoadU16LE(r + 13 + 3), test::kTestUnitCommand8);
 
-    // Loaded onto a fresh fortress: the same hexes and units (no crater); the
+    // Loaded onto a fresh fortress: the same hexes (the crater whole) and units; the
     // command unit's three-hex body covers the core and the hex above it.
     std::filesystem::create_directories(GameFileSystem()->ResolvePath(".") + "/forts/general");
     std::filesystem::copy_file(GameFileSystem()->ResolvePath(".\\golden.for"),
@@ -422,8 +422,11 @@ TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
 // fight (the career carries the player's from mission to mission) writes
 // them as the hexes they were, fortified or not, and reads back as built,
 // passing the design check unchanged. Written with the holes, a design the
-// check changed came back as its command unit alone.
-TEST(FortFile, HexesLostInAFightAreSavedAsBuilt) {
+// check changed came back as its command unit alone. So do craters (hexes
+// shot to no hit points that their neighbours hold in place). Its units
+// are those standing on it: one shot down (its fortress orders it rebuilt)
+// is not written until it is built again.
+TEST(FortFile, HexesLostInAFightAreSavedAsBuiltUnitsLostAreNot) {
     FortGameFixture game;
     Fort* fort = game.BringIntoPlay({"  o o o", " o o o #", "o o o o o", " o o o #", "  o o o"}, 14, 14);
     ASSERT_NE(fort, nullptr);
@@ -470,8 +473,30 @@ TEST(FortFile, HexesLostInAFightAreSavedAsBuilt) {
     EXPECT_EQ(CountCells(fought.grid, kHexPresent), CountCells(built.grid, kHexPresent));
     EXPECT_EQ(CountCells(fought.grid, kHexFortified), CountCells(built.grid, kHexFortified));
     EXPECT_EQ(CheckFortDesign(&fought, 1, 0, 0), 0) << "read back as built";
-    // A unit shot down (its fortress orders it rebuilt): written standing
-    // where it stood, on its cells.
+    // A hex inside the fortress shot to a crater (its neighbours hold it in
+    // place): written as the hex it was, not as a hole.
+    HexPos inner;
+    bool found = false;
+    for (uint32_t x = 0; x < 32 && !found; ++x)
+        for (uint32_t y = 0; y < 32 && !found; ++y) {
+            const HexPos pos{x, y};
+            if ((fort->Cell(pos) & kHexPresent) && !pos.IsCore() &&
+                std::bitset<6>(fort->neighbourMask[pos.Index()] & 63).count() == 6) {
+                inner = pos;
+                found = true;
+            }
+        }
+    ASSERT_TRUE(found) << "a hex with six neighbours";
+    fort->CraterFortHex(inner, 1, 0, 1, 0, 0, 0);
+    ASSERT_TRUE(fort->Cell(inner) & kHexPresent);
+    ASSERT_TRUE(fort->Cell(inner) & kHexCrater) << "the hex is a crater";
+    ASSERT_TRUE(SaveFortFile(fort, ".\\fought.for"));
+    ASSERT_TRUE(read(".\\fought.for", &fought));
+    EXPECT_TRUE(fought.grid[inner.Index()] & kHexPresent);
+    EXPECT_EQ(CountCells(fought.grid, kHexPresent), CountCells(built.grid, kHexPresent));
+    EXPECT_EQ(CheckFortDesign(&fought, 1, 0, 0), 0) << "read back as built";
+    // A unit shot down (its fortress orders it rebuilt): not written; the
+    // hex it stood on is.
     const HexPos unitAt = rim[0][1];
     auto small = std::make_unique<FortUnit>();
     ASSERT_EQ(BuildFortUnit(small.get(), fort, fort, &unitAt, 0, UnitTypeAt(test::kTestUnitSmall), 1, nullptr), 1);
@@ -484,7 +509,8 @@ TEST(FortFile, HexesLostInAFightAreSavedAsBuilt) {
     bool standing = false;
     for (const FortFileUnit& u : fought.units)
         standing |= u.typeIndex == test::kTestUnitSmall && u.x == unitAt.x && u.y == unitAt.y;
-    EXPECT_TRUE(standing);
+    EXPECT_FALSE(standing);
+    EXPECT_EQ(fought.units.size(), 1u) << "the command unit alone";
     EXPECT_TRUE(fought.grid[unitAt.Index()] & kHexPresent);
     EXPECT_EQ(CheckFortDesign(&fought, 1, 0, 0), 0) << "read back as built";
     // A hex the player removed (not an attack) is gone from the design.

@@ -441,6 +441,9 @@ TEST(FortTick, ARemoteFortressNeverAppearsByItselfButRebuildsWhenMarked) {
 // keeps for a fortress it does not fly.
 TEST(FortTick, ARemoteFortressKeepsTheSpeedItsOwnersStateCarries) {
     TickGame game;
+    // A tuning its fortresses fly with (a copy's speed is held to the
+    // fastest a fortress flies).
+    test::SetRoundFlightTuning();
     TheFortTuning().At(0x90) = 0.0f;
     const float fx = std::sin(1.0f), fz = std::cos(1.0f);
     Fort* owner = MotionFort(game, {{3 * fx, 3 * fz}, 0, 0, {0, 0}, false, 0, 0, 0, 0, 0, 1, 2});

@@ -369,42 +369,69 @@ TEST_F(DamagedSaveEndToEndTest, SavesAKillInterruptedAreFinishedOrClearedAway) {
     EXPECT_EQ(FinishInterruptedSaves("SaveGame\\"), 0);
 }
 
-// A career game carries the fortress file its statistics name. A copy of
-// its save whose statistics name the other career file (one changed byte)
-// would load without that file, and then no save of the game could be
-// made: the scan refuses it, the load refuses it with the game's message,
-// and the game runs on and saves as before.
-TEST_F(DamagedSaveEndToEndTest, ASaveNamingAFortressFileItDoesNotCarryIsRefused) {
+// A game from the set-up screen carries the fortress copies its
+// statistics name. A copy of its save whose statistics name one more
+// (slot 1's path made "CFD\CFF1" by one changed byte) would load without
+// that copy, and then no save of the game could be made: the scan refuses
+// it, the load refuses it with the game's message, and the game runs on
+// and saves as before. A career game needs no file: a copy of its save
+// whose statistics name the other career file, which it does not carry,
+// loads, and the game saves again.
+TEST_F(DamagedSaveEndToEndTest, ASetUpSaveNamingACopyItDoesNotCarryIsRefusedACareerSaveLoads) {
     StartBattle();
     ASSERT_FALSE(HasFatalFailure());
     const int32_t kind = GameKind;
-    GameKind = 1;  // a career game
     if (!Score) Score = new ScoreScreen;
     Score->localPlayer = 0;
-    char* path = reinterpret_cast<char*>(Score->records[0] + kScorePlayerTextOffset[1]);
-    std::snprintf(path, 32, "%s", "savegame\\crv0001.a");
+    char* own = reinterpret_cast<char*>(Score->records[0] + kScorePlayerTextOffset[1]);
+    char* other = reinterpret_cast<char*>(Score->records[1] + kScorePlayerTextOffset[1]);
+    struct Case {
+        const char* what;
+        int32_t kind;
+        const char* ownPath;    // the file the save carries
+        const char* otherPath;  // slot 1's path, not carried
+        const char* damaged;    // the other path after the changed byte
+        bool refused;
+    };
+    const Case cases[] = {
+        {"set-up game", 2, "CFD\\CFF0", "CFD\\CFF7", "CFD\\CFF1", true},
+        {"career game", 1, "savegame\\crv0001.a", "", "savegame\\crv0002.a", false},
+    };
+    dir_.Write("CFD/CFF0", "the set-up copy");
     dir_.Write("SaveGame/crv0001.a", "the career fortress");
-    ASSERT_TRUE(SaveGame("SaveGame\\career.sav"));
-    const std::string good = Read("career.sav");
-    ASSERT_TRUE(ScanSaveFile(nullptr, "SaveGame\\career.sav"));
-    const size_t statistics = FirstRecordOf(good, 14);
-    ASSERT_NE(statistics, 0u);
-    const size_t digit = statistics + 1 + 113 + std::string("savegame\\crv000").size();
-    ASSERT_EQ(good[digit], '1');
-    std::string damaged = good;
-    damaged[digit] = '2';
-    dir_.Write("SaveGame/damaged.sav", damaged);
-    EXPECT_FALSE(ScanSaveFile(nullptr, "SaveGame\\damaged.sav"));
-    const std::string before = Digest();
-    g_saveMessages.clear();
-    EXPECT_FALSE(LoadGame("SaveGame\\damaged.sav"));
-    EXPECT_EQ(g_saveMessages, std::vector<std::string>{kRefusedMessage});
-    EXPECT_EQ(Digest(), before);
-    // The good one loads, and the game saves again to a file that scans.
-    EXPECT_TRUE(LoadGame("SaveGame\\career.sav"));
-    Frame();
-    EXPECT_TRUE(SaveGame("SaveGame\\again.sav"));
-    EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\again.sav"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameKind = c.kind;
+        std::snprintf(own, 32, "%s", c.ownPath);
+        std::snprintf(other, 32, "%s", c.otherPath);
+        ASSERT_TRUE(SaveGame("SaveGame\\good.sav"));
+        const std::string good = Read("good.sav");
+        ASSERT_TRUE(ScanSaveFile(nullptr, "SaveGame\\good.sav"));
+        const size_t statistics = FirstRecordOf(good, 14);
+        ASSERT_NE(statistics, 0u);
+        // The path that changes: slot 1's in the set-up game, the player's
+        // own in the career.
+        const size_t record = statistics + 1 + (c.kind == 2 ? 180 : 0) + 113;
+        const std::string before = c.kind == 2 ? c.otherPath : c.ownPath;
+        ASSERT_EQ(good.substr(record, before.size()), before);
+        std::string damaged = good;
+        damaged.replace(record, std::string(c.damaged).size(), c.damaged);
+        dir_.Write("SaveGame/damaged.sav", damaged);
+        EXPECT_EQ(ScanSaveFile(nullptr, "SaveGame\\damaged.sav"), !c.refused);
+        const std::string digest = Digest();
+        g_saveMessages.clear();
+        EXPECT_EQ(LoadGame("SaveGame\\damaged.sav"), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(g_saveMessages, std::vector<std::string>{kRefusedMessage});
+            EXPECT_EQ(Digest(), digest);
+            // The good one loads.
+            EXPECT_TRUE(LoadGame("SaveGame\\good.sav"));
+        }
+        // The game saves again to a file that scans.
+        Frame();
+        EXPECT_TRUE(SaveGame("SaveGame\\again.sav"));
+        EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\again.sav"));
+    }
     GameKind = kind;
 }
 

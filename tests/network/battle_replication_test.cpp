@@ -18,6 +18,7 @@
 #include "network/object_state_updates.h"
 #include "network/player_mask.h"
 #include "replication_machines.h"
+#include "support/scoped_flight_tuning.h"
 
 namespace velmora {
 namespace {
@@ -40,6 +41,8 @@ TEST(BattleReplicationTest, ACopyFollowsItsOwnersFortressOnceTheBattleHasBegun) 
     testing::ReplicationMachine& copy = net[1];
     TheGameClock.tickLength = 32;
     TheGameClock.tickCounter = 300;
+    // Its fortresses fly at up to 30 a tick.
+    test::ScopedFlightTuning tuning(20.0f);
 
     net.StartGame();
     FortList activeA, freeA, activeB, freeB;
@@ -76,7 +79,7 @@ TEST(BattleReplicationTest, ACopyFollowsItsOwnersFortressOnceTheBattleHasBegun) 
         ++TheGameClock.tickCounter;
         owner.Use();
         BattlePathAt(std::min(tick, 300), &ownerFort.x, &ownerFort.z, &ownerFort.heading);
-        ownerFort.velocityX = float(std::min(tick, 300));
+        ownerFort.velocityX = float(std::min(tick, 300)) * 0.05f;
         SendFortMotion(&ownerFort);
         net.Pump(32);
         copy.Use();
@@ -89,7 +92,7 @@ TEST(BattleReplicationTest, ACopyFollowsItsOwnersFortressOnceTheBattleHasBegun) 
     EXPECT_NEAR(copyFort.x, ownerFort.x, 0.5f);
     EXPECT_NEAR(copyFort.z, ownerFort.z, 0.5f);
     EXPECT_NEAR(WrapHeading(copyFort.heading - ownerFort.heading), 0.0f, 0.01f);
-    EXPECT_FLOAT_EQ(copyFort.velocityX, 300.0f);  // the motion fields came across too
+    EXPECT_FLOAT_EQ(copyFort.velocityX, 300.0f * 0.05f);  // the motion fields came across too
     owner.Use();
     UnregisterFortNet(&ownerFort);
     copy.Use();

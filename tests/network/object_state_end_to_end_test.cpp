@@ -14,6 +14,7 @@
 #include "network/unit_channel.h"
 #include "platform/base/game_random.h"
 #include "replication_machines.h"
+#include "support/scoped_flight_tuning.h"
 #include "unit/fort_unit.h"
 
 namespace velmora {
@@ -43,6 +44,8 @@ TEST(ObjectStateEndToEndTest, ACopyFollowsTheOwnersFortressAndUnitUnderLossAndRe
     testing::ReplicationMachine& copy = net[1];
     TheGameClock.tickLength = 32;
     TheGameClock.tickCounter = 300;
+    // Its fortresses fly at up to 30 a tick.
+    test::ScopedFlightTuning tuning(20.0f);
 
     FortList activeA, freeA, activeB, freeB;
     Fort ownerFort(&activeA, &freeA), copyFort(&activeB, &freeB);
@@ -80,7 +83,7 @@ TEST(ObjectStateEndToEndTest, ACopyFollowsTheOwnersFortressAndUnitUnderLossAndRe
         const uint32_t now = TheGameClock.tickCounter * 32;
         owner.Use();
         PathAt(now, &ownerFort.x, &ownerFort.z, &ownerFort.heading);
-        ownerFort.velocityX = float(tick);
+        ownerFort.velocityX = float(tick) * 0.05f;
         SendFortMotion(&ownerFort);
         if (tick < 300) {
             ownerUnit.hitPoints = 120.0f - float(tick % 120);
@@ -116,7 +119,7 @@ TEST(ObjectStateEndToEndTest, ACopyFollowsTheOwnersFortressAndUnitUnderLossAndRe
     EXPECT_LT(sum / measured, 2.0);
     EXPECT_LT(worst, 13.0);
     EXPECT_LT(copyFort.netSmoothing.meanOffset, 100.0f);
-    EXPECT_GT(copyFort.velocityX, 350.0f);  // the motion fields came across too
+    EXPECT_GT(copyFort.velocityX, 17.5f);  // the motion fields came across too
     // After the owner's unit stopped changing, its repeats brought the last
     // state across: hit points in twelfths, the level in 8 bits, every event.
     EXPECT_FLOAT_EQ(copyUnit.hitPoints, float(HitPointCode(ownerUnit.hitPoints, 120.0f)) * 10.0f);

@@ -20,6 +20,7 @@
 #include "platform/base/byte_io.h"
 #include "platform/base/game_random.h"
 #include "support/net_message_writer.h"
+#include "support/scoped_flight_tuning.h"
 
 namespace velmora {
 namespace {
@@ -154,6 +155,8 @@ protected:
         TheGameClock.tickLength = 32;
     }
     void TearDown() override { TheObjectStateStore = nullptr; }
+    // Its fortresses fly at up to 30 a tick.
+    test::ScopedFlightTuning tuning{20.0f};
     void Receive(uint32_t time, float x, float motion0, uint8_t packed) {
         const float motion[8] = {motion0, 0, 0, 0, 0, 0, 0, 0};
         testing::NetObjectStateFields f;

@@ -97,7 +97,7 @@ TEST_F(EmbeddedFileRestoreTest, ARestoredFileHasTheSavedBytes) {
     const std::vector<uint8_t> data = {1, 2, 3, 250};
     ByteWriter chunk;
     dir_.Write("CFD/CFF1", data);
-    ASSERT_TRUE(PackEmbeddedFile("CFD\\CFF1", chunk));
+    ASSERT_EQ(PackEmbeddedFile("CFD\\CFF1", chunk), EmbedResult::kPacked);
     // Chunk header (16), then the record.
     ASSERT_EQ(chunk.Size(), 16u + 6 + 9 + 4);
     EXPECT_EQ(LoadU32LE(chunk.Data().data() + 12), 6u + 9 + 4);
@@ -108,7 +108,10 @@ TEST_F(EmbeddedFileRestoreTest, ARestoredFileHasTheSavedBytes) {
     ASSERT_TRUE(ParseEmbeddedFile(record, &file));
     ASSERT_TRUE(RestoreEmbeddedFile(file));
     EXPECT_EQ(dir_.Read("CFD/CFF1"), std::string("\x01\x02\x03\xFA"));
-    EXPECT_FALSE(PackEmbeddedFile("CFD\\CFF2", chunk));  // missing
+    // A missing file: nothing written.
+    ByteWriter none;
+    EXPECT_EQ(PackEmbeddedFile("CFD\\CFF2", none), EmbedResult::kNotOpened);
+    EXPECT_EQ(none.Size(), 0u);
 }
 
 }  // namespace

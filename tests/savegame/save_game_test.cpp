@@ -9,6 +9,7 @@
 #include "frontend/front_end_state.h"
 #include "game/game_choices.h"
 #include "platform/base/byte_io.h"
+#include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
 #include "savegame/save_game.h"
 #include "savegame/save_game_services.h"
@@ -146,6 +147,13 @@ TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
     // A career name differing in case is not the player's file.
     GameKind = 1;
     std::strcpy(reinterpret_cast<char*>(Score->records[1] + kFortPathOffset), "SAVEGAME\\crv0002.a");
+    ASSERT_TRUE(SaveGame("SaveGame\\k.sav"));
+    for (const auto& chunk : Chunks(dir_.Read("SaveGame/k.sav"))) EXPECT_NE(chunk.type, 13u);
+    // A career file not written yet (the mission was entered without the
+    // one before won) is not carried: the game is saved without it. A
+    // set-up game's missing copy fails its save (below).
+    std::strcpy(reinterpret_cast<char*>(Score->records[1] + kFortPathOffset), "savegame\\crv0002.a");
+    ASSERT_TRUE(GameFileSystem()->RemoveLooseFile("savegame\\crv0002.a"));
     ASSERT_TRUE(SaveGame("SaveGame\\k.sav"));
     for (const auto& chunk : Chunks(dir_.Read("SaveGame/k.sav"))) EXPECT_NE(chunk.type, 13u);
 }

@@ -55,8 +55,12 @@ std::string FortressText(const CareerMission& m) {
                "BATTERY, SELECT IT (CTRL+A SELECTS EVERY UNIT) AND PRESS SPACE: FIVE MISSILES FALL ON THE NEAREST "
                "ENEMY WITHIN REACH.";
     else
-        text = "YOUR FORTRESS IS THE ONE YOU FLEW IN THE LAST MISSION, WITH WHAT YOU BUILT ON IT. WHAT YOU LOST IS "
-               "NOT THERE: BUILD IT AGAIN WITH B AND THE BUILDING LIST.";
+        // The career file holds the keeper as it stood at the win: its units
+        // standing then (one lost and not built again is left behind), its
+        // hexes whole (a design holds no craters).
+        text = "YOUR FORTRESS IS THE ONE YOU FLEW IN THE LAST MISSION, AS IT STOOD WHEN YOU WON, WITH WHAT YOU BUILT "
+               "ON IT. A UNIT IT LOST AND HAD NOT BUILT AGAIN IS NOT THERE: BUILD IT WITH B AND THE BUILDING LIST. ITS "
+               "LOST HEXES ARE MENDED.";
     const std::vector<std::string> added = CareerNewUnits(m.mission);
     if (!added.empty()) text += " NEW IN YOUR BUILDING LIST: " + Joined(added, " AND ") + ".";
     text += " PRESS PLAY GAME FOR THE MAP OF THE VALLEY.";
@@ -100,6 +104,10 @@ std::vector<std::vector<uint8_t>> CareerPagePrograms(int mission) {
     goals.Picture(test::kCareerPictureB, 450, 120).Text(kPageLeft, kPageTop + 10, kPageWidth, kPageHeight, GoalsText(m)).End();
     fortress.Text(kPageLeft, kPageTop + 10, kPageWidth, kPageHeight, FortressText(m)).End();
     return {orders.Bytes(), goals.Bytes(), fortress.Bytes()};
+}
+
+std::string CareerFortressPageText(int mission) {
+    return mission >= 1 && mission <= kCareerMissionCount ? FortressText(CareerMissionOf(mission)) : std::string();
 }
 
 std::vector<uint8_t> CareerPagesRecord(int mission) { return test::CareerRecordBytes(CareerPagePrograms(mission)); }

@@ -19,6 +19,10 @@ namespace velmora::demo {
 std::vector<std::vector<uint8_t>> CareerPagePrograms(int mission);
 // Its career record (the page count, the pages' offsets, the programs).
 std::vector<uint8_t> CareerPagesRecord(int mission);
+// The words of its last page: the fortress the player brings (from the
+// mission before, as it stood at the win, or the mission's own) and what
+// is new in the building list.
+std::string CareerFortressPageText(int mission);
 
 // The units a mission adds to the building list (their names), empty for
 // none: the rows whose tech level the mission's availability passes

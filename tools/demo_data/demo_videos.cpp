@@ -12,14 +12,18 @@ namespace {
 
 constexpr int kClipWidth = 320, kClipHeight = 200, kClipFrames = 24;
 
-// A palette of four colour ramps of 64 entries, tinted by the seed.
+// A palette of four colour ramps of 64 entries, tinted by the seed: the
+// seed turns the ramps' tints and lifts them a little. (The lift grows no
+// further past the fourth seed: the career's films, seeded by their
+// missions' numbers up to 24, were lifted to white.)
 std::vector<uint8_t> ClipPalette(int seed) {
     std::vector<uint8_t> rgb(768);
+    const int lift = 10 * (seed % 4);
     for (int i = 0; i < 256; ++i) {
         const int ramp = i / 64, step = i % 64 * 4;
         const int tint[4][3] = {{1, 2, 4}, {4, 2, 1}, {2, 4, 1}, {4, 4, 4}};
         for (int c = 0; c < 3; ++c)
-            rgb[size_t(i) * 3 + size_t(c)] = uint8_t(std::min(255, step * tint[(ramp + seed) % 4][c] / 4 + 10 * seed));
+            rgb[size_t(i) * 3 + size_t(c)] = uint8_t(std::min(255, step * tint[(ramp + seed) % 4][c] / 4 + lift));
     }
     return rgb;
 }

@@ -30,6 +30,11 @@
 #   shot NAME [FEWEST]       capture the screen to <out>/<journey>-NAME.png;
 #                            it must show FEWEST colours or more (16 unless
 #                            named: a box over a black window shows few)
+#   snap NAME                capture the screen at once, raw (a picture of a
+#                            moment that passes quickly, as a film's frames:
+#                            no settling, no conversion)
+#   snap_shot NAME [FEWEST]  turn the snap NAME into its picture, as shot
+#                            writes and checks one
 #   log_since_mark REGEX     true when a line after the last input matches
 #   expect_log REGEX         fail unless some line of the run log matches
 #   fail MESSAGE             fail the journey
@@ -282,6 +287,17 @@ shot() {
     sleep "${XJ_SHOT_SETTLE:-0.4}"
     local png="$XJ_OUT/$name-$1.png"
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$png"
+    shots+=("$png")
+    shot_fewest+=("${2:-16}")
+}
+
+snap() {
+    alive
+    xwd -root -silent >"$work/snap-$1.xwd"
+}
+snap_shot() {
+    local png="$XJ_OUT/$name-$1.png"
+    xwdtopnm <"$work/snap-$1.xwd" 2>/dev/null | pnmtopng >"$png"
     shots+=("$png")
     shot_fewest+=("${2:-16}")
 }

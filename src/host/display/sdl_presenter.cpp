@@ -110,6 +110,12 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
 class SdlPresenter;
 // The presenter whose window the message pump paces: the last one made.
 std::atomic<SdlPresenter*> g_pacedPresenter{nullptr};
+// The presenter whose renderer draws in the program's main window. A window
+// takes one renderer: a display made again while the one before still
+// lives (the game's, whose textures keep it until the renderer is made
+// anew, while the career's film after the game plays on the new one) has
+// the presenter that shows a picture take the window's renderer from it.
+std::atomic<SdlPresenter*> g_mainWindowDrawer{nullptr};
 
 class SdlPresenter final : public FramePresenter {
 public:
@@ -124,6 +130,8 @@ public:
     ~SdlPresenter() override {
         SdlPresenter* self = this;
         if (g_pacedPresenter.compare_exchange_strong(self, nullptr)) SetMessagePumpPassHook(nullptr);
+        self = this;
+        g_mainWindowDrawer.compare_exchange_strong(self, nullptr);
         SDL_DelEventWatch(&WatchWindowEvents, this);
         HostDropScreenCoverListener(this);
         DropRenderer();
@@ -487,6 +495,12 @@ private:
     // into the window's own frame buffer.
     bool EnsureRenderer() {
         if (renderer_) return true;
+        if (window_ == HostSdlMainWindow()) {
+            // The presenter that drew in the main window before lets its
+            // renderer go: it draws there again only once it shows a picture.
+            SdlPresenter* before = g_mainWindowDrawer.exchange(this);
+            if (before && before != this && before->window_ == window_) before->DropRenderer();
+        }
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) renderer_ = CreateOpenGlRenderer(window_);
         if (renderer_ && DrawsOnTheCpu(renderer_)) {
             SDL_DestroyRenderer(renderer_);

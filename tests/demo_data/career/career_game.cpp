@@ -265,6 +265,7 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
                 pilot_.FlyTowards(*me, me->x, me->z, 0.0f);
             }
         }
+        if (me && everyFrame_) everyFrame_(*me, frame);
         Frame();
         out.frames = frame + 1;
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ protected:
     void Frame();
 
     CareerPilot pilot_;
+    // What a test does on each frame PlayMission plays, with the player's
+    // fortress, after the player's hands and before the frame; none when
+    // empty.
+    std::function<void(Fort& keeper, int frame)> everyFrame_;
 
 private:
     // The display framework on the software device: the world's models

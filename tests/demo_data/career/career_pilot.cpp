@@ -35,6 +35,8 @@ namespace {
 constexpr float kPilotPi = 3.14159265358979f;
 // The keys: B (build mode), Space.
 constexpr uint32_t kKeyBuildMode = 66, kKeySpace = 32;
+// I switches the build queue.
+constexpr uint32_t kKeyBuildQueue = 73;
 constexpr uint32_t kKeyUp = 0x80000000u;
 // The red jewel's setting, and the tree row's flag of a unit that takes it.
 constexpr int32_t kAttackJewel = 2;
@@ -255,6 +257,12 @@ void CareerPilot::SendQueuedKeys() {
     if (!queued_) return;
     Tap(queued_);
     queued_ = 0;
+}
+
+void CareerPilot::SwitchBuildQueue() {
+    LetGo();
+    // As Space: pressed for this frame, after its snapshot.
+    queued_ = kKeyBuildQueue;
 }
 
 bool CareerPilot::LeaveBuildMode() {

@@ -43,6 +43,9 @@ public:
     int buildStep = 0;
     // B when the view is in build mode (the mode ends). True while it was.
     bool LeaveBuildMode();
+    // I: the fortress's build queue (the units it lost, waiting to be built
+    // again) switched off, or on again.
+    void SwitchBuildQueue();
 
     // The pointer: a cannon clicked, then the pointer on the target's
     // command unit with the left button held while the cannon can fire

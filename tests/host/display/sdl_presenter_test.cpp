@@ -216,6 +216,60 @@ TEST_P(SdlPresenterWindow, ADisplayMadeAgainBehindTheCoverKeepsTheScreenCoveredA
     EXPECT_EQ(height, kHeight);
 }
 
+// A display made again while the one before still lives (the game's, kept
+// by its textures until the renderer is made anew, while the career's film
+// after the game plays on the new one): the window takes one renderer, and
+// the picture of the presenter that shows it now is what the screen shows,
+// full screen and windowed, then the old one's again when it shows one.
+TEST_P(SdlPresenterWindow, APresenterShowsItsPicturesWhileThePresenterBeforeItStillLives) {
+    StartAsTheProgramDoes();
+    if (HasFatalFailure()) return;
+    SDL_Window* main = HostSdlMainWindow();
+    ASSERT_NE(main, nullptr);
+    // A picture of one colour, and the colour the screen shows in its middle.
+    std::vector<uint16_t> plain(size_t(kWidth) * kHeight);
+    SurfaceView picture = front_;
+    picture.pixels = reinterpret_cast<uint8_t*>(plain.data());
+    const auto show = [&](FramePresenter& presenter, uint16_t colour, bool windowed) {
+        std::fill(plain.begin(), plain.end(), colour);
+        presenter.PresentFlip(picture, nullptr, windowed, true);
+        SDL_PumpEvents();
+    };
+    const auto middle = [&]() -> uint32_t {
+        SDL_Renderer* renderer = SDL_GetRenderer(main);
+        if (!renderer) return 0;
+        int width = 0, height = 0;
+        SDL_GetWindowSize(main, &width, &height);
+        std::vector<uint32_t> shown(size_t(width) * size_t(height));
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4) != 0) return 0;
+        return shown[size_t(height / 2) * size_t(width) + size_t(width / 2)] & 0xFFFFFFu;
+    };
+    const uint16_t gameColour = 0xF800, filmColour = 0x07E0, gameAgain = 0x001F;
+    const uint32_t gameArgb = PixelToArgb(front_.format, gameColour) & 0xFFFFFFu;
+    const uint32_t filmArgb = PixelToArgb(front_.format, filmColour) & 0xFFFFFFu;
+    const uint32_t againArgb = PixelToArgb(front_.format, gameAgain) & 0xFFFFFFu;
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        presenter_->SetFullscreen(!windowed);
+        show(*presenter_, gameColour, windowed);
+        ASSERT_EQ(middle(), gameArgb) << "the first display's picture";
+        std::unique_ptr<FramePresenter> next = CreateSdlPresenter();
+        ASSERT_NE(next, nullptr);
+        next->SetFullscreen(!windowed);
+        for (int frame = 0; frame < 3; ++frame) {
+            show(*next, filmColour, windowed);
+            EXPECT_EQ(middle(), filmArgb) << "the second display's picture " << frame;
+        }
+        show(*presenter_, gameAgain, windowed);
+        EXPECT_EQ(middle(), againArgb) << "the first display's picture again";
+        next.reset();
+        show(*presenter_, gameColour, windowed);
+        EXPECT_EQ(middle(), gameArgb) << "the first display's picture once the second has gone";
+    }
+    EXPECT_EQ(HostSdlMainWindow(), main);
+    EXPECT_EQ(seen_.hidden, std::vector<Uint32>{}) << "the window went";
+}
+
 TEST_P(SdlPresenterWindow, AWindowOfThePresentersOwnStaysToo) {
     // Without the program's window the presenter opens one itself.
     presenter_ = CreateSdlPresenter();

@@ -5,15 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "demo_arms.h"
+#include "demo_data_set.h"
+#include "fort/flight_bounds.h"
 #include "fort/fort.h"
 #include "fort/fort_collision.h"
 #include "fort/hex_damage.h"
 #include "fort/fort_tick.h"
+#include "game/game_clock.h"
 #include "game/game_limits.h"
+#include "game/proj_type.h"
 #include "game/unit_data.h"
+#include "platform/file/file_system.h"
 #include "platform/base/byte_io.h"
 #include "savegame/fort_save_record.h"
 #include "support/fake_save_refs.h"
@@ -23,9 +32,14 @@
 #include "network/game_message_handlers.h"
 #include "network/net_game_start.h"
 #include "network/net_object_registry.h"
+#include "network/object_state_handler.h"
+#include "network/object_state_store.h"
+#include "network/object_state_updates.h"
 #include "replication_support.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/game_message_writer.h"
+#include "support/net_message_writer.h"
+#include "support/temp_dir.h"
 #include "unit/fort_unit.h"
 
 namespace velmora {
@@ -35,6 +49,68 @@ using namespace velmora::test;
 using namespace velmora::testing;
 
 FortUnit* UnitAtCell(Fort* fort, HexPos at) { return fort->UnitAt(at); }
+
+// The demo set's unit data as the game's loader reads it: its fortress
+// tuning and its projectile types, read once, before any fixture installs
+// its own tables.
+struct DemoUnitData {
+    bool loaded = false;
+    FortTuning tuning{};
+    std::vector<ProjType> types;
+
+};
+
+// The demo set's tuning and projectile types in place of the test's, for
+// as long as it lives.
+class DemoUnitDataInstalled {
+public:
+    explicit DemoUnitDataInstalled(const DemoUnitData& demo) : tuning_(TheFortTuning()) {
+        for (int row = 0; row < kProjTypeCount; ++row) types_.push_back(*ProjTypeAt(row));
+        TheFortTuning() = demo.tuning;
+        for (int row = 0; row < kProjTypeCount; ++row) *ProjTypeAt(row) = demo.types[size_t(row)];
+    }
+    ~DemoUnitDataInstalled() {
+        TheFortTuning() = tuning_;
+        for (int row = 0; row < kProjTypeCount; ++row) *ProjTypeAt(row) = types_[size_t(row)];
+    }
+    DemoUnitDataInstalled(const DemoUnitDataInstalled&) = delete;
+    DemoUnitDataInstalled& operator=(const DemoUnitDataInstalled&) = delete;
+
+private:
+    FortTuning tuning_;
+    std::vector<ProjType> types_;
+};
+
+const DemoUnitData& LoadedDemoUnitData() {
+    static const DemoUnitData data = [] {
+        DemoUnitData d;
+        TempDir dir;
+        for (const demo::DemoFile& f : demo::ComposeDemoFiles())
+            if (f.path == "gamedata/gamedata.bin") dir.Write(f.path, f.bytes);
+        if (!FileSystem::Create(dir.Path())) return d;
+        if (GameFile* file = GameFileSystem()->OpenFile(kUnitDataFileName, "rb", __FILE__, __LINE__)) {
+            char message[256] = {};
+            d.loaded = ReadUnitDataFile(*file, kUnitDataFileName, message, sizeof message) == 0;
+            GameFileSystem()->CloseFile(&file);
+        }
+        FileSystem::Destroy();
+        d.tuning = TheFortTuning();
+        for (int row = 0; row < kProjTypeCount; ++row) d.types.push_back(*ProjTypeAt(row));
+        FreeUnitDataWorldEntries();
+        FreeUnitDataStrings();
+        return d;
+    }();
+    return data;
+}
+
+// The demo set's missile battery's projectile given the push effect: a data
+// set whose shot pushes the fortress it hits.
+void GiveTheMissileThePushEffect() {
+    ProjType& missile = *ProjTypeAt(demo::kDemoMissileProjRow);
+    missile.effectKind = kProjEffectPush;
+    ASSERT_NE(missile.pull, 0.0f);
+    ASSERT_NE(missile.seekSpeed, 0.0f);
+}
 
 // An owner fortress on machine 0 (row 0) and its copy on machine 1.
 struct OwnerWithCopy {
@@ -92,6 +168,8 @@ struct OwnerState {
 };
 
 TEST(FortNotices, EachNoticeFromTheCopysMachineChangesTheOwnersFortress) {
+    const DemoUnitData& demo = LoadedDemoUnitData();
+    ASSERT_TRUE(demo.loaded);
     OwnerWithCopy t;
     ASSERT_NE(t.copy, nullptr);
     Fort* owner = t.owner;
@@ -125,15 +203,20 @@ TEST(FortNotices, EachNoticeFromTheCopysMachineChangesTheOwnersFortress) {
     EXPECT_GT(owner->AlertLevel(), 0u);
 
     // 18: two pushes add up; the first one clears what a finished push left.
-    owner->tick.push[0] = 99.0f;
-    owner->timers[0] = 0;
-    t.m.Use(1);
-    copy->replicator->SendFortNotice18(7, 1.5f, -2.0f);
-    copy->replicator->SendFortNotice18(7, 0.5f, 1.0f);
-    ASSERT_TRUE(t.m.Settle());
-    EXPECT_EQ(owner->tick.push[0], 2.0f);
-    EXPECT_EQ(owner->tick.push[1], -1.0f);
-    EXPECT_EQ(owner->timers[0], kRemotePushTicks);
+    // (The demo set's tuning and shots, one of which pushes.)
+    {
+        const DemoUnitDataInstalled installed(demo);
+        GiveTheMissileThePushEffect();
+        owner->tick.push[0] = 99.0f;
+        owner->timers[0] = 0;
+        t.m.Use(1);
+        copy->replicator->SendFortNotice18(7, 1.5f, -2.0f);
+        copy->replicator->SendFortNotice18(7, 0.5f, 1.0f);
+        ASSERT_TRUE(t.m.Settle());
+        EXPECT_EQ(owner->tick.push[0], 2.0f);
+        EXPECT_EQ(owner->tick.push[1], -1.0f);
+        EXPECT_EQ(owner->timers[0], kRemotePushTicks);
+    }
 
     // 19: the contact the copy's machine worked out, from player 1.
     FortCollisionNotice n;
@@ -209,37 +292,93 @@ TEST(FortNotices, MalformedNoticesAndNoticesAboutACopyAreRefusedWithoutAChange) 
     }
 }
 
-// The strongest push a notice may carry, as often as a hostile machine
-// likes, throws the owner's fortress no farther than the world's edge, at
-// no more than the game's fastest: it flies there and stops, and its state
-// is one a save holds.
-TEST(FortNotices, PushesOfTheFastestSpeedLeaveTheOwnersFortressAtTheWorldsEdge) {
+// The owner's machine's reader of push notices from the copy's machine,
+// the owner's fortress free to fly.
+struct PushReader {
+    OwnerWithCopy& t;
+    NetSession* s = nullptr;
+    NetMessageHandler* h = nullptr;
+    uint32_t from = 0, to = 0;
+
+    explicit PushReader(OwnerWithCopy& game) : t(game) {
+        t.owner->requestedFlags |= kFortMayFly;
+        t.owner->UpdateFlags();
+        s = t.m.Session(0);
+        h = FindGameHandler(s, 18);
+        from = s->Players().IdOfRow(1);
+        to = s->LocalId();
+        t.m.Use(0);
+    }
+    // 1 when the push (dx, dz) is taken, 0 when refused.
+    int Handle(float dx, float dz) const {
+        const Payload p = FortPushPayload(t.owner->networkId, dx, dz);
+        return h->Handle(s, &from, &to, GetWireType(18), p.data(), p.size());
+    }
+};
+
+// A push is what the hit of a shot that pushes gives: on the demo set's
+// unit data, where no shot pushes, every push notice is refused, the
+// strongest (one message of 1e4 along x and z, which threw a fortress
+// 50,000 units in 25 frames) and the weakest alike, and the owner's
+// fortress stays where its own flight leaves it.
+TEST(FortNotices, OnTheDemoSetWhereNoShotPushesEveryPushIsRefused) {
+    const DemoUnitData& demo = LoadedDemoUnitData();
+    ASSERT_TRUE(demo.loaded);
     OwnerWithCopy t;
     ASSERT_NE(t.copy, nullptr);
+    const DemoUnitDataInstalled installed(demo);
+    EXPECT_EQ(MostFortPush(), 0.0f);
+    const PushReader reader(t);
+    ASSERT_NE(reader.h, nullptr);
     Fort* owner = t.owner;
-    owner->requestedFlags |= kFortMayFly;
-    owner->UpdateFlags();
-    NetSession* s = t.m.Session(0);
-    NetMessageHandler* h = FindGameHandler(s, 18);
-    ASSERT_NE(h, nullptr);
-    const uint32_t from = s->Players().IdOfRow(1), to = s->LocalId();
-    t.m.Use(0);
-    for (int tick = 0; tick < 40; ++tick) {
-        // Five notices a tick, each of 1e5 units a tick along x and z.
-        for (int n = 0; n < 5; ++n) {
-            const Payload push = FortPushPayload(owner->networkId, 1e5f, -1e5f);
-            ASSERT_EQ(h->Handle(s, &from, &to, GetWireType(18), push.data(), push.size()), 1);
-        }
+    const float x = owner->x, z = owner->z;
+    for (int frame = 0; frame < 25; ++frame) {
+        for (const float push : {1e4f, 1.0f, 0.01f}) EXPECT_EQ(reader.Handle(push, push), 0) << push;
         UpdateFort(owner);
-        ASSERT_LE(std::fabs(owner->x), kWorldHalfExtent) << "tick " << tick;
-        ASSERT_LE(std::fabs(owner->z), kWorldHalfExtent) << "tick " << tick;
-        ASSERT_LE(std::fabs(owner->velocityX), kMostSpeed) << "tick " << tick;
-        ASSERT_LE(std::fabs(owner->velocityZ), kMostSpeed) << "tick " << tick;
     }
-    // At the corner the pushes lead to, and its record passes the check a
-    // save's scan runs.
-    EXPECT_EQ(owner->x, kWorldHalfExtent);
-    EXPECT_EQ(owner->z, -kWorldHalfExtent);
+    EXPECT_EQ(owner->timers[0], 0u);
+    EXPECT_NEAR(owner->x, x, 1e-3f);
+    EXPECT_NEAR(owner->z, z, 1e-3f);
+}
+
+// On the demo set's data with a shot that pushes: a push no harder than
+// the fastest fortress of the set's tuning flies is taken, a harder one
+// (the one of 1e4) is refused; and the strongest taken, five a tick for
+// as long as a hostile machine likes, drive the owner's fortress no faster
+// than that and the drift a push adds to (5 a tick): 40 ticks move it a
+// few hundred units, not across the valley.
+TEST(FortNotices, PushesAreHeldToTheFastestAFortressOfTheLoadedTuningFlies) {
+    const DemoUnitData& demo = LoadedDemoUnitData();
+    ASSERT_TRUE(demo.loaded);
+    OwnerWithCopy t;
+    ASSERT_NE(t.copy, nullptr);
+    const DemoUnitDataInstalled installed(demo);
+    GiveTheMissileThePushEffect();
+    const float most = MostFortPush();
+    std::printf("the demo set's fastest fortress flight: %.2f a tick\n", most);
+    ASSERT_GT(most, 1.0f);
+    EXPECT_EQ(most, FastestFortFlight());
+    EXPECT_LT(most, 100.0f);
+    const PushReader reader(t);
+    ASSERT_NE(reader.h, nullptr);
+    Fort* owner = t.owner;
+    EXPECT_EQ(reader.Handle(1e4f, 1e4f), 0);
+    EXPECT_EQ(reader.Handle(0.0f, -1.01f * most), 0);
+    EXPECT_EQ(owner->timers[0], 0u);
+    const float along = most / std::sqrt(2.0f) * 0.999f;
+    const float x = owner->x, z = owner->z;
+    for (int tick = 0; tick < 40; ++tick) {
+        for (int n = 0; n < 5; ++n) ASSERT_EQ(reader.Handle(along, -along), 1) << "tick " << tick;
+        // However many came, the push is one of the fastest flight.
+        ASSERT_LE(std::hypot(owner->tick.push[0], owner->tick.push[1]), most * 1.0001f) << "tick " << tick;
+        UpdateFort(owner);
+        ASSERT_LE(std::hypot(owner->velocityX, owner->velocityZ), most + 5.0f + 0.01f) << "tick " << tick;
+    }
+    const float moved = std::hypot(owner->x - x, owner->z - z);
+    std::printf("40 ticks of the strongest pushes moved the fortress %.0f units\n", moved);
+    EXPECT_GT(moved, 40.0f);
+    EXPECT_LE(moved, 40.0f * (most + 5.0f));
+    // Its record still passes the check a save's scan runs.
     FakeSaveRefs refs;
     refs.Assign(SaveRefKind::Fort, owner, 0);
     FortSaveRecord record;
@@ -249,6 +388,58 @@ TEST(FortNotices, PushesOfTheFastestSpeedLeaveTheOwnersFortressAtTheWorldsEdge) 
     SaveRecordLimits limits;
     limits.forts = 1;
     EXPECT_TRUE(CheckFortRecord(bytes.Data().data(), bytes.Size(), limits));
+}
+
+// A copy's state from its owner's machine, through the state reader: the
+// copy is placed from its positions, and its velocity enters a contact
+// with this machine's fortress, which takes that velocity over. A velocity
+// (and a course speed) faster than any fortress of the demo set's tuning
+// flies is held to that fastest flight, its direction kept; one within it
+// comes across as it is.
+TEST(CopyState, ACopysVelocityIsHeldToTheFastestAFortressOfTheLoadedTuningFlies) {
+    const DemoUnitData& demo = LoadedDemoUnitData();
+    ASSERT_TRUE(demo.loaded);
+    const DemoUnitDataInstalled installed(demo);
+    ObjectStateStore store{&TheGameClock};
+    ObjectStateStore* const published = TheObjectStateStore;
+    TheObjectStateStore = &store;
+    TheGameClock.tickLength = 32;
+    FortList active, free;
+    Fort copy{&active, &free};
+    copy.authoritative = 0;
+    copy.networkId = 0x10000003;
+    const float most = FastestFlightOf(copy);
+    ASSERT_GT(most, 1.0f);
+    ASSERT_LT(most, 100.0f);
+    struct Case {
+        const char* what;
+        float vx, vz, speed;
+        float heldX, heldZ, heldSpeed;
+    };
+    const float a = most / std::sqrt(2.0f);
+    const Case cases[] = {
+        {"one message of 1e4 along x and -z", 1e4f, -1e4f, 1.4e4f, a, -a, most},
+        {"backwards, past the fastest flight", 0.0f, -2.0f * most, -2.0f * most, 0.0f, -most, -most},
+        {"a speed of the game", 3.0f, -4.0f, 5.0f, 3.0f, -4.0f, 5.0f},
+    };
+    uint32_t time = 3200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        time += 32;
+        const float motion[8] = {c.vx, c.vz, 0.0f, c.speed, 0.0f, 0.0f, 0.0f, 0.0f};
+        testing::NetObjectStateFields f;
+        f.time = f.receiveTime = time;
+        f.netId = copy.networkId;
+        const Payload m = testing::NetObjectState(f, testing::NetFortStateData(-310.0f, 275.0f, 1.1f, motion, 0));
+        ASSERT_EQ(FileObjectState(m.data(), m.size()), 1);
+        TheGameClock.tickCounter = time / 32;
+        SmoothRemoteFortMotion(&copy, 0);
+        EXPECT_NEAR(copy.velocityX, c.heldX, most * 1e-4f);
+        EXPECT_NEAR(copy.velocityZ, c.heldZ, most * 1e-4f);
+        EXPECT_NEAR(copy.speed, c.heldSpeed, most * 1e-4f);
+        EXPECT_NEAR(copy.x, -310.0f, 1e-3f);
+    }
+    TheObjectStateStore = published;
 }
 
 // The ready message of the start of a battle waits while some unit has no
