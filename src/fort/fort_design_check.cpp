@@ -12,7 +12,7 @@
 #include "game/game_session_state.h"
 #include "game/hex_cells.h"
 #include "game/unit_data.h"
-#include "platform/base/trunc_to_int.h"
+#include "game/unit_type_offer.h"
 #include "unit/design_footprint.h"
 
 namespace velmora {
@@ -205,7 +205,7 @@ int CheckFortDesign(FortFileImage* image, int correct, int keep, int player) {
         image->techLevel = 4.0f;
         changed = true;
     }
-    int level = TruncToInt(image->techLevel + 0.999f);
+    int level = FortWholeTechLevel(image->techLevel);
     while (level > 0 && TechLevelCost(level) >= budget && TechLevelCost(level) > 0) {
         --level;
         changed = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/unit_type.h"
+#include "platform/base/trunc_to_int.h"
 
 namespace velmora {
 
@@ -14,6 +15,8 @@ constexpr int kFirstStructureKind = 120;
 constexpr int kLastStructureKind = 125;
 constexpr int kFirstUnlistedClass = 6;
 constexpr float kHighestBuildLevel = 1e6f;
+// A fraction of a level counts as a step up.
+constexpr float kFractionStepsUp = 0.999f;
 
 }  // namespace
 
@@ -39,5 +42,7 @@ int32_t UnitTypeBuildLevel(const UnitType& type) {
     if (t < 0.0f) return 1;
     return int32_t(std::floor(t)) + 1;
 }
+
+int32_t FortWholeTechLevel(float techLevel) { return SaturateToInt(techLevel + kFractionStepsUp); }
 
 }  // namespace velmora

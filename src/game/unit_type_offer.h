@@ -41,4 +41,10 @@ bool TechLevelLists(float listTechLimit, const UnitType& type);
 // 3; 2.5 also from 3).
 int32_t UnitTypeBuildLevel(const UnitType& type);
 
+// The whole tech level a fortress stands at: its level with any fraction
+// counted as a step up (a career mission's 0.11 is level 1, 2.21 level 3),
+// the level its design is checked at and the one the information panel
+// shows. Not a number gives 0.
+int32_t FortWholeTechLevel(float techLevel);
+
 }  // namespace velmora

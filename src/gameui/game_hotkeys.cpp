@@ -15,7 +15,7 @@
 #include "game/game_choices.h"
 #include "game/player_view.h"
 #include "game/simulation_frame.h"
-#include "game/unit_fire.h"
+#include "unit/fire_on_command.h"
 #include "game/unit_selection.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/tree/tree_state.h"

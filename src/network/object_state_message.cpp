@@ -71,19 +71,18 @@ bool ReadObjectState(const uint8_t* payload, size_t length, ObjectStateHeader* h
     h.subKind = r.U8();
     h.typeWord = r.U16();
     h.length = r.U8();
-    if (h.length > length - kObjectStateHeaderSize || h.subKind > kStateRemoval) return false;
+    // A kind of object the game has, removals included.
+    if (h.length > length - kObjectStateHeaderSize || h.subKind > kStateRemoval || h.kind > kStateOfMovingObject)
+        return false;
     if (h.subKind == kStateRemoval) {
         if (h.length != 0) return false;
     } else if (h.kind == kStateOfFort) {
         if (h.length != kFortStateSize) return false;
     } else if (h.kind == kStateOfFortUnit) {
         if (h.length > kObjectStateMaxData) return false;
-    } else if (h.kind == kStateOfMovingObject) {
-        if (h.typeWord >= kProjTypeCount || h.length != MovingObjectStateSize(h.typeWord)) return false;
-    } else {
+    } else if (h.typeWord >= kProjTypeCount || h.length != MovingObjectStateSize(h.typeWord)) {
         return false;
     }
-    if (h.kind > kStateOfMovingObject) return false;
     if (!StateValuesFit(h, payload + kObjectStateHeaderSize)) return false;
     if (header) *header = h;
     if (data) *data = payload + kObjectStateHeaderSize;

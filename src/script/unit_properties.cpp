@@ -4,7 +4,7 @@
 #include <array>
 
 #include "fort/fort.h"
-#include "game/unit_fire.h"
+#include "unit/fire_on_command.h"
 #include "platform/base/trunc_to_int.h"
 #include "script/property_rows.h"
 #include "script/script_neighbours.h"

@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint32_t kEngagesAll = 0x80000;       // kind flag: engages every fortress, fires twice as often
 constexpr uint32_t kHoldFire = 0x80000000u;     // effective flag
-constexpr float kLowTarget = 50.0f;
 constexpr int kLeadPasses = 3;
 constexpr int kFiringAlert = 4;
 constexpr uint32_t kHuntObjects = 8;
@@ -101,7 +100,7 @@ float FortUnit::TurnTowards(const float target[3], const float origin[3], float 
     const float scale = type->scaleRangeFactor;
     float nearLimit = rampedValues[kRampFiringRange] * scale / (reachFactor * 4.0f);
     float farLimit = GetStrength() * reachFactor * scale;
-    if (target[1] <= kLowTarget) {
+    if (target[1] <= kLowTargetHeight) {
         nearLimit *= 2.0f;
         farLimit *= 2.0f;
     }

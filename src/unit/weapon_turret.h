@@ -11,6 +11,9 @@ namespace velmora {
 struct FortUnit;
 
 inline constexpr float kOutOfRing = 100.0f;
+// A target no higher than this is a low one: a turret reaches it from
+// twice as near and twice as far.
+inline constexpr float kLowTargetHeight = 50.0f;
 inline constexpr float kEngageRangeSq = 40000.0f;  // 200 units between the fortresses
 inline constexpr uint32_t kSearchTicks = 30;
 // The shot kinds of the player's pointer: at a point on a fortress, at a

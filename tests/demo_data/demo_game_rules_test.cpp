@@ -197,6 +197,8 @@ TEST_F(DemoGameRulesTest, TheTuningWordsKeepTheirRules) {
 TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
     int guns = 0, generators = 0;
     float mostCharge = 0.0f, leastGeneration = 1e9f;
+    // The command units outlast every other unit.
+    float leastCommandHitPoints = 1e9f, mostOtherHitPoints = 0.0f;
     for (int row = 0; row < kUnitTypeCount; ++row) {
         SCOPED_TRACE(testing::Message() << "row " << row);
         const UnitType& t = *UnitTypeAt(row);
@@ -211,7 +213,9 @@ TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
             EXPECT_EQ(t.buildHook, 2);
             EXPECT_EQ(t.removalHook, 1);
             EXPECT_GT(t.typeParams[0], 4.0f);
-            EXPECT_GE(t.maxHitPoints, demo::kDemoUnitHitPoints);
+            leastCommandHitPoints = std::min(leastCommandHitPoints, t.maxHitPoints);
+        } else {
+            mostOtherHitPoints = std::max(mostOtherHitPoints, t.maxHitPoints);
         }
         if (demo::IsDemoMissileRow(row)) {
             // The missile battery fires on command only (no automatic
@@ -275,6 +279,7 @@ TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
     }
     EXPECT_GT(guns, 0);
     EXPECT_GT(generators, 0);
+    EXPECT_GT(leastCommandHitPoints, mostOtherHitPoints);
     // One generator charges the two guns of a skirmish fortress.
     EXPECT_GE(leastGeneration, 2.0f * mostCharge);
 }

@@ -80,16 +80,51 @@ TEST(DemoOptionsPages, EveryKeyButtonHasAnActionOfItsOwnThatFitsBesideIt) {
     EXPECT_LT(demo::kDemoKeyColumnX[1] + demo::kDemoKeyButtonOffset + Font0Width("PAD Del"), 640);
 }
 
+// The demo's menu file parsed on the grid world's display, the settings at
+// their defaults: true when it parsed.
+bool ParseDemoMenu(test::GridWorld& world) {
+    CurrentSettings = DefaultSettings();
+    FrontEndSettings = CurrentSettings;
+    world.Dir().Write("rdata/menu.bin", demo::DemoMenuFile());
+    std::unique_ptr<MenuFileImage> image = LoadMenuFile();
+    return image && ParseMenuFile(*image) == 1;
+}
+
+// The key pages' notices (a screen too small for the keys, keys left
+// unbound) stand whole inside their boxes: every word and button lies
+// within the panel the grid device shows the page in.
+TEST(DemoOptionsPages, TheKeyNoticesStandWholeInsideTheirBoxes) {
+    test::GridWorld world;
+    ASSERT_TRUE(world.Ok());
+    ASSERT_TRUE(ParseDemoMenu(world));
+    const std::pair<int, std::vector<const char*>> notices[] = {
+        {test::kKeyPage + 1, {"THE KEYS NEED A LARGER SCREEN", "BACK"}},
+        {test::kKeyPage + 2, {"EVERY ACTION NEEDS A KEY", "BACK TO THE KEYS"}},
+    };
+    for (const auto& [page, texts] : notices) {
+        test::OptionsPages pages(world);
+        ASSERT_TRUE(pages.Open(page)) << page;
+        const DisplayRect& panel = pages.device.panel;
+        for (const char* text : texts) {
+            SCOPED_TRACE(text);
+            MenuElement* e = test::ElementNamed(page, text);
+            ASSERT_NE(e, nullptr);
+            EXPECT_GT(e->drawnWidth, 0);
+            EXPECT_GE(e->drawnX, panel.left);
+            EXPECT_LE(e->drawnX + e->drawnWidth, panel.right);
+            EXPECT_GE(e->drawnY, panel.top);
+            EXPECT_LE(e->drawnY + e->drawnHeight, panel.bottom);
+        }
+        TheGridDevice = nullptr;
+    }
+}
+
 // The key page's CANCEL clicked in the middle of its word puts the keys
 // back and leaves the key page for the options page.
 TEST(DemoOptionsPages, TheKeyPagesCancelClickedOnItsWordGoesBackToTheOptions) {
     test::GridWorld world;
     ASSERT_TRUE(world.Ok());
-    CurrentSettings = DefaultSettings();
-    FrontEndSettings = CurrentSettings;
-    world.Dir().Write("rdata/menu.bin", demo::DemoMenuFile());
-    std::unique_ptr<MenuFileImage> image = LoadMenuFile();
-    ASSERT_TRUE(image && ParseMenuFile(*image) == 1);
+    ASSERT_TRUE(ParseDemoMenu(world));
     test::OptionsPages pages(world);
     ASSERT_TRUE(pages.Open(test::kKeyPage));
     const uint8_t before = FrontEndSettings.keyRemap[65];

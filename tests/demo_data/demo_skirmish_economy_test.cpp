@@ -76,6 +76,7 @@
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/model_folder.h"
 #include "support/fort/player_hand.h"
+#include "support/fort/recording_fakes.h"
 #include "support/fort/world_run_end.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
@@ -653,7 +654,12 @@ TEST_F(DemoSkirmishEconomy, TheComputersGatherFromTheHillsOfTheirPartOfTheValley
 
 // ACTIVATE: the battery's row clicked in the selection tree, the
 // information panel's button reads ACTIVATE once the battery is charged,
-// and a click on it fires the volley.
+// and a click on it fires the volley. The volley flown, the button reads
+// ACTIVATE again (not DEACTIVATE: nothing runs), greyed while the battery
+// charges; the battery's row shows its charge against its capacity (the
+// panel's "CAPACITY-"); a click while it charges fires nothing, is refused
+// with the refusal sound, and the message lines say how far the charge
+// has come. Charged again, a click fires the next volley.
 TEST_F(DemoSkirmishEconomy, ActivateFiresTheMissileBatteryWhoseRowIsClicked) {
     StartSkirmish(4);
     ASSERT_NE(player_, nullptr);
@@ -676,10 +682,50 @@ TEST_F(DemoSkirmishEconomy, ActivateFiresTheMissileBatteryWhoseRowIsClicked) {
     EXPECT_STREQ(activate->CurrentLabel(), "ACTIVATE");
     ASSERT_NE(activate->flags & kTreeAltLabel, 0u) << "a charged battery can be activated";
     const int32_t shots = ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField);
+    test::RecordingSoundSink sounds;
     activate->OnInput(0, press);
     Frame();
     EXPECT_EQ(Missiles(), 5);
     EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), shots + 5);
+    auto clicks = [&sounds](int key) {
+        return std::count_if(sounds.played.begin(), sounds.played.end(), [key](const auto& p) {
+            return p.call == test::RecordingSoundSink::kKey && p.id == key;
+        });
+    };
+    EXPECT_EQ(clicks(156), 1) << "the click that fired was accepted";
+
+    // The volley flown: recharging.
+    Wait(30);
+    RefreshTreeSelection(true);
+    EXPECT_STREQ(activate->CurrentLabel(), "ACTIVATE") << "nothing of the battery runs";
+    EXPECT_EQ(activate->flags & kTreeAltLabel, 0u) << "greyed while it charges";
+    const auto* row = static_cast<const UnitItem*>(battery->treeNode);
+    ASSERT_NE(row->flags & kTreeTwoGauges, 0u) << "the battery's row shows its charge";
+    EXPECT_FLOAT_EQ(row->shownCapacity, battery->type->energyCapacity[0]);
+    EXPECT_NEAR(row->shownEnergy, battery->energyLevel, 1.0f);
+    EXPECT_LT(row->shownEnergy, row->shownCapacity);
+    EXPECT_LT(row->gaugeLevelB, 12);
+
+    // A click while it charges: refused, and said why.
+    sounds.played.clear();
+    const int32_t spent = ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField);
+    activate->OnInput(0, press);
+    Frame();
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), spent) << "nothing fired";
+    EXPECT_EQ(clicks(157), 1) << "the refusal sound";
+    EXPECT_EQ(clicks(156), 0);
+    bool said = false;
+    for (const auto& line : MissionMachine->messageLines)
+        said = said || std::string(line).rfind("MISSILE BATTERY 5 IS CHARGING: ", 0) == 0;
+    EXPECT_TRUE(said) << "a message line says the battery is charging";
+
+    // Charged again: the next volley.
+    ASSERT_TRUE(WaitForCharge(1500));
+    RefreshTreeSelection(true);
+    ASSERT_NE(activate->flags & kTreeAltLabel, 0u);
+    activate->OnInput(0, press);
+    Frame();
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), spent + 5);
     EndSkirmish();
 }
 

@@ -241,6 +241,10 @@ TEST_F(GameHotkeysTest, SpaceFiresTheSelectedReadyUnitsAndRAsksForRepairs) {
     gun.weaponFlags = 0x400000 | 0x800000;
     gun.familyAAction = 3;
     UnitType plain{};  // fires only on its own
+    // The flags without a start routine: no shot to start, and its charge
+    // is kept (the rule ACTIVATE and the tree's mask follow).
+    UnitType noRoutine{};
+    noRoutine.weaponFlags = 0x400000 | 0x800000;
     struct Case {
         const char* name;
         const UnitType* type;
@@ -255,6 +259,7 @@ TEST_F(GameHotkeysTest, SpaceFiresTheSelectedReadyUnitsAndRAsksForRepairs) {
         {"not full", &gun, kUnitSelected, kUnitStateBuilt, 9.0f, 10.0f, 2.75f, false},
         {"charge short of a shot", &gun, kUnitSelected, kUnitStateBuilt, 10.0f, 10.0f, 0.5f, false},
         {"no fire on command", &plain, kUnitSelected, kUnitStateBuilt, 10.0f, 10.0f, 2.75f, false},
+        {"no start routine", &noRoutine, kUnitSelected, kUnitStateBuilt, 10.0f, 10.0f, 2.75f, false},
     };
     for (const Case& c : cases) {
         FortUnit u;

@@ -206,6 +206,8 @@ TEST(ObjectStateMessageTest, LengthsMustMatchTheKindAndThePayload) {
     object.typeWord = 113;
     testing::NetObjectStateFields bad = fort;
     bad.kind = 3;
+    testing::NetObjectStateFields badRemoval = removal;
+    badRemoval.kind = 3;
     testing::NetObjectStateFields badSub = unit;
     badSub.subKind = 2;
     testing::NetObjectStateFields badType = object;
@@ -227,6 +229,7 @@ TEST(ObjectStateMessageTest, LengthsMustMatchTheKindAndThePayload) {
         {testing::NetObjectState(object, Bytes(96)), false},
         {testing::NetObjectState(badType, Bytes(33)), false},
         {testing::NetObjectState(bad, Bytes(45)), false},
+        {testing::NetObjectState(badRemoval, Bytes()), false},  // the removal of no kind the game has
         {testing::NetObjectState(badSub, Bytes(4)), false},
         {Bytes(16), false},
     };

@@ -406,6 +406,14 @@ TEST_F(ScriptPropertiesTest, UnitFireNeedsAllThreeConditions) {
     u->actionUpdate[7] = nullptr;
     Set(0xd3, 0.0f);
     EXPECT_EQ(u->actionUpdate[7], nullptr);
+    // A type with the flags but no start routine has no shot to fire: its
+    // charge is kept, as Space and ACTIVATE keep it.
+    gun.familyAAction = 0;
+    u->stateFlags = 1;
+    u->energyLevel = 10.0f;
+    u->weaponCharge = 2.5f;
+    Set(0xd3, 0.0f);
+    EXPECT_NEAR(u->weaponCharge, 2.5f, 1e-5f);
 }
 
 TEST_F(ScriptPropertiesTest, ViewRows) {

@@ -134,16 +134,23 @@ std::vector<uint8_t> LibraryArtBlock() {
     return PlacedArtBlock(placed, kLabelCount);
 }
 
-std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pictures) {
+std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<LibraryPictureArt>& pictures) {
     std::vector<PlacedArt> placed;
     int labels = block == 1 ? kFirstBlockPictures : kFirstBlockPictures + 1;
-    for (int n : pictures) {
-        const bool mine = block == 1 ? n < kFirstBlockPictures : n >= kFirstBlockPictures;
-        if (!mine) continue;
-        placed.push_back({n, kLibraryPictureRect, 16, PixelBytes16(UnitPicture(LibraryPictureColour(n)))});
-        labels = std::max(labels, n + 1);
+    const size_t size = size_t(W(kLibraryPictureRect)) * size_t(H(kLibraryPictureRect));
+    for (const LibraryPictureArt& p : pictures) {
+        const bool mine = block == 1 ? p.label < kFirstBlockPictures : p.label >= kFirstBlockPictures;
+        if (!mine || p.label < 0 || p.pixels.size() != size) continue;
+        placed.push_back({p.label, kLibraryPictureRect, 16, PixelBytes16(p.pixels)});
+        labels = std::max(labels, p.label + 1);
     }
     return PlacedArtBlock(placed, labels);
+}
+
+std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pictures) {
+    std::vector<LibraryPictureArt> drawn;
+    for (int n : pictures) drawn.push_back({n, UnitPicture(LibraryPictureColour(n))});
+    return LibraryUnitArtBlock(block, drawn);
 }
 
 }  // namespace velmora::test

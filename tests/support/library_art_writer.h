@@ -36,8 +36,17 @@ inline constexpr uint16_t kLibraryArrow = (8 << 10) | (20 << 5) | 28;
 inline constexpr uint16_t kLibraryArrowPointed = (28 << 10) | (8 << 5) | 28;
 
 std::vector<uint8_t> LibraryArtBlock();
-// block 1: labels 0..56, block 2: 57 and above; a picture for each number
-// of that block's range in pictures, its colour made from the number.
+// A unit's picture: its label (picture number) and its 16-bit pixels, the
+// size of kLibraryPictureRect, row by row.
+struct LibraryPictureArt {
+    int label;
+    std::vector<uint16_t> pixels;
+};
+// block 1: labels 0..56, block 2: 57 and above; each picture of that
+// block's range placed at its label.
+std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<LibraryPictureArt>& pictures);
+// The same with a plain picture for each number asked for (a dome with its
+// gun), its colour made from the number.
 std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pictures);
 // The colour of picture n in those blocks.
 inline uint16_t LibraryPictureColour(int n) { return uint16_t(((n % 31) + 1) << 10 | ((n * 7) % 32) << 5 | 16); }

@@ -4,6 +4,7 @@
 
 #include "fort/fort_file.h"
 #include "support/gamedata_writer.h"
+#include "unit/fire_on_command.h"
 
 namespace velmora::demo {
 
@@ -42,12 +43,13 @@ void SetPair(test::GameDataWriter& data, int row, size_t offset, float value) {
 // aims it at a fortress between 58 and 180 away (its strength times its
 // scale, less 2, up to its strength times its outer reach factor).
 void SetGun(test::GameDataWriter& data, int row) {
-    SetPair(data, row, g::kUnitEnergyCapacity, 20.0f);
-    SetPair(data, row, g::kUnitChargeRate, 10.0f);
-    SetPair(data, row, g::kUnitReloadTime, 40.0f);
-    SetPair(data, row, g::kUnitFiringRange, 4.0f);
-    SetPair(data, row, g::kUnitStrength, 60.0f);
-    data.SetUnitF32(row, g::kUnitReachFactorOuter, 3.0f);
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kDemoEnergyGaugeFlag);
+    SetPair(data, row, g::kUnitEnergyCapacity, kDemoGunEnergyCapacity);
+    SetPair(data, row, g::kUnitChargeRate, kDemoGunChargeRate);
+    SetPair(data, row, g::kUnitReloadTime, kDemoGunReloadTicks);
+    SetPair(data, row, g::kUnitFiringRange, kDemoGunFiringRange);
+    SetPair(data, row, g::kUnitStrength, kDemoGunStrength);
+    data.SetUnitF32(row, g::kUnitReachFactorOuter, kDemoGunReachFactor);
     SetPair(data, row, g::kUnitArc2, 3.2f);
     SetPair(data, row, g::kUnitAccuracy, 95.0f);
     data.SetUnitU8(row, g::kUnitWeaponProj, uint8_t(kDemoShellRow));
@@ -57,15 +59,19 @@ void SetGun(test::GameDataWriter& data, int row) {
     data.SetUnitU8(row, g::kUnitFamilyAVariant, 0);
 }
 
-void SetGenerator(test::GameDataWriter& data, int row) { SetPair(data, row, g::kUnitGeneration, 30.0f); }
+void SetGenerator(test::GameDataWriter& data, int row) {
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kDemoSupplyGaugeFlag);
+    SetPair(data, row, g::kUnitGeneration, kDemoGeneratorOutput);
+}
 
 // A unit whose own action (second family) runs on the energy the
 // generators charge it with, spending `perTick` of it while it works; its
 // strength is the power it adds to the fortress.
-void SetPoweredAction(test::GameDataWriter& data, int row, uint8_t action, float perTick, float strength) {
-    SetPair(data, row, g::kUnitEnergyCapacity, 20.0f);
-    SetPair(data, row, g::kUnitChargeRate, 10.0f);
-    SetPair(data, row, g::kUnitStrength, strength);
+void SetPoweredAction(test::GameDataWriter& data, int row, uint8_t action, float perTick) {
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kDemoEnergyGaugeFlag);
+    SetPair(data, row, g::kUnitEnergyCapacity, kDemoPoweredEnergyCapacity);
+    SetPair(data, row, g::kUnitChargeRate, kDemoPoweredChargeRate);
+    SetPair(data, row, g::kUnitStrength, kDemoPoweredStrength);
     data.SetUnitU8(row, g::kUnitBuildHook, kStartActionsHook);
     data.SetUnitU8(row, g::kUnitFamilyB, action);
     data.SetUnitU8(row, g::kUnitFamilyB + 1, 0);
@@ -77,14 +83,12 @@ void SetPoweredAction(test::GameDataWriter& data, int row, uint8_t action, float
 // volley: the shot spends it all), and the weapon cycle of a fixed
 // five-point launcher: five missiles at once, each 60 degrees round from
 // the last, aimed a short way out (its firing range) and kept within its
-// strength's reach.
-constexpr uint32_t kFireOnCommand = 0x400000 | 0x800000;
+// strength's reach. Its row's gauge shows its charge.
 constexpr float kMissileAimDistance = 25.0f;
-// A full charge takes about twelve seconds (360 ticks).
-constexpr float kMissileChargeRate = kDemoMissileEnergyCapacity / 360.0f;
+constexpr float kMissileChargeRate = kDemoMissileEnergyCapacity / kDemoMissileChargeTicks;
 void SetMissileBattery(test::GameDataWriter& data, int row) {
     data.SetUnitI16(row, g::kUnitClass, int16_t(kDemoMissileModelKind));
-    data.SetUnitU32(row, g::kUnitWeaponFlags, kFireOnCommand);
+    data.SetUnitU32(row, g::kUnitWeaponFlags, kFireOnCommandFlags | kDemoEnergyGaugeFlag);
     SetPair(data, row, g::kUnitEnergyCapacity, kDemoMissileEnergyCapacity);
     SetPair(data, row, g::kUnitChargeRate, kMissileChargeRate);
     SetPair(data, row, g::kUnitFiringRange, kMissileAimDistance);
@@ -174,6 +178,35 @@ bool IsCommandRow(int row) { return row >= kCommandTypeFirst && row <= kCommandT
 
 }  // namespace
 
+DemoRole DemoUnitRole(int row) {
+    if (IsCommandRow(row)) return DemoRole::kCommandTower;
+    if (IsDemoGunRow(row)) return DemoRole::kCannon;
+    if (IsDemoMissileRow(row)) return DemoRole::kMissileBattery;
+    if (IsDemoGeneratorRow(row)) return DemoRole::kGenerator;
+    if (row == kDemoDriveRow) return DemoRole::kDriveEngine;
+    if (row == kDemoRepairRow) return DemoRole::kRepairAid;
+    if (row == kDemoDrillRow) return DemoRole::kDrill;
+    return DemoRole::kArmour;
+}
+
+DemoRole DemoKindRole(int kind) {
+    return kind == kDemoMissileModelKind ? DemoRole::kMissileBattery : DemoUnitRole(kind);
+}
+
+float DemoUnitHitPoints(int row) {
+    switch (DemoUnitRole(row)) {
+        case DemoRole::kCommandTower: return 400.0f;
+        case DemoRole::kArmour: return 200.0f;
+        case DemoRole::kCannon: return 100.0f;
+        case DemoRole::kMissileBattery: return 120.0f;
+        case DemoRole::kDriveEngine: return 80.0f;
+        case DemoRole::kDrill: return 80.0f;
+        case DemoRole::kRepairAid: return 70.0f;
+        case DemoRole::kGenerator: return 60.0f;
+    }
+    return 100.0f;
+}
+
 uint8_t DemoUnitCategory(int row) {
     if (IsCommandRow(row)) return kOtherClass;
     if (IsDemoGunRow(row) || IsDemoMissileRow(row)) return kAttackClass;
@@ -216,8 +249,8 @@ void SetDemoArms(test::GameDataWriter& data) {
         for (int kind = 0; kind < 4; ++kind) data.SetUnitF32(row, g::kUnitArmour + 4 * size_t(kind), 1.0f);
         data.SetUnitF32(row, g::kUnitContactFactor, 1.0f);
         data.SetUnitF32(row, g::kUnitMass, 1.0f);
+        data.SetUnitF32(row, g::kUnitMaxHp, DemoUnitHitPoints(row));
         if (row >= kCommandTypeFirst && row <= kCommandTypeLast) {
-            data.SetUnitF32(row, g::kUnitMaxHp, kDemoCommandUnitHitPoints);
             data.SetUnitU8(row, g::kUnitBuildHook, kLinkCommandHook);
             data.SetUnitU8(row, g::kUnitRemovalHook, kUnlinkCommandHook);
         } else if (IsDemoGunRow(row)) {
@@ -227,9 +260,9 @@ void SetDemoArms(test::GameDataWriter& data) {
         } else if (IsDemoGeneratorRow(row)) {
             SetGenerator(data, row);
         } else if (row == kDemoDriveRow) {
-            SetPoweredAction(data, row, kDriveEngineAction, 0.5f, 1.0f);
+            SetPoweredAction(data, row, kDriveEngineAction, 0.5f);
         } else if (row == kDemoRepairRow) {
-            SetPoweredAction(data, row, kRepairAidAction, 0.5f, 1.0f);
+            SetPoweredAction(data, row, kRepairAidAction, 0.5f);
         }
     }
     for (int r = 0; r < kProjRows; ++r) {

@@ -23,11 +23,31 @@ inline constexpr int kDemoSmokeRow = 73;
 inline constexpr int kDemoSmokeModelKind = 41;
 inline constexpr float kDemoSmokeRise = 0.35f;
 inline constexpr int kDemoSmokeLifetime = 60;
-// The shell's damage, the hit points of every unit and those of the
-// command units, which are built to last.
+// The shell's damage.
 inline constexpr float kDemoShellDamage = 20.0f;
-inline constexpr float kDemoUnitHitPoints = 100.0f;
-inline constexpr float kDemoCommandUnitHitPoints = 400.0f;
+
+// The gun: the energy it holds and draws a tick, the ticks between its
+// shots, its strength and the factor its reach is that strength times
+// (the farthest a target may stand), and its firing range (its nearest
+// reach is that over four times the factor).
+inline constexpr float kDemoGunEnergyCapacity = 20.0f;
+inline constexpr float kDemoGunChargeRate = 10.0f;
+inline constexpr float kDemoGunReloadTicks = 40.0f;
+inline constexpr float kDemoGunStrength = 60.0f;
+inline constexpr float kDemoGunReachFactor = 3.0f;
+inline constexpr float kDemoGunFiringRange = 4.0f;
+// The second gauge of a unit's row in the selection tree and the rows of
+// the information panel that go with it (bits of the type's flag word):
+// the unit's energy against its capacity ("CAPACITY-"), or its group's
+// supply and demand ("SUPPLY-", "DEMAND-").
+inline constexpr uint32_t kDemoEnergyGaugeFlag = 0x2, kDemoSupplyGaugeFlag = 0x8;
+// What a generator gives its group of touching units each tick.
+inline constexpr float kDemoGeneratorOutput = 30.0f;
+// The drive engine and the repair aid: the energy they hold and draw a
+// tick, and the power each adds to the fortress's drive or its repairs.
+inline constexpr float kDemoPoweredEnergyCapacity = 20.0f;
+inline constexpr float kDemoPoweredChargeRate = 10.0f;
+inline constexpr float kDemoPoweredStrength = 1.0f;
 
 // What a unit row of the demo does: of the offered rows, every second row
 // (2, 4, 6 ...) carries a gun and the rows after every fourth (3, 7, 11
@@ -46,10 +66,14 @@ inline constexpr int kDemoMissileRow = 5;
 inline constexpr int kDemoMissileModelKind = 35;
 bool IsDemoMissileRow(int row);
 // Its missile's reach from where it turns to look for a target, its
-// damage, and the battery's energy (a full charge fires one volley).
+// damage, the missiles of a volley (its model kind's launcher fires five),
+// the battery's energy (a full charge fires one volley) and the ticks a
+// full charge takes (about twelve seconds).
 inline constexpr float kDemoMissileReach = 320.0f;
 inline constexpr float kDemoMissileDamage = 25.0f;
+inline constexpr int kDemoMissileVolley = 5;
 inline constexpr float kDemoMissileEnergyCapacity = 60.0f;
+inline constexpr float kDemoMissileChargeTicks = 360.0f;
 
 // Two offered rows no design of the set carries stand for the kinds the
 // other rows leave out: a drive engine that pushes the fortress forward
@@ -57,6 +81,20 @@ inline constexpr float kDemoMissileEnergyCapacity = 60.0f;
 // special unit).
 inline constexpr int kDemoDriveRow = 29;
 inline constexpr int kDemoRepairRow = 21;
+
+// What a unit row is, by the rules above (the ground drill's row is
+// demo_gathering's); every other offered or held-back row is armour.
+enum class DemoRole { kArmour, kCannon, kGenerator, kMissileBattery, kDriveEngine, kRepairAid, kDrill, kCommandTower };
+DemoRole DemoUnitRole(int row);
+// What a model kind (a row of the unit model table, a unit type's class)
+// draws: the row of that kind's role (the missile battery's kind is its
+// own, past the offered rows).
+DemoRole DemoKindRole(int kind);
+
+// The hit points of a unit row, by its role: armour, which only takes
+// hits, holds twice a cannon's; a generator is fragile; the command tower
+// is built to last.
+float DemoUnitHitPoints(int row);
 
 // The build class of a unit row, by what the row does: the guns and the
 // missile battery are attack units (the jewels and the pointer give the

@@ -3,6 +3,7 @@
 #include "demo_builder.h"
 #include "demo_fort_tuning.h"
 #include "demo_gathering.h"
+#include "demo_library_pictures.h"
 #include "demo_career.h"
 #include "demo_career_pages.h"
 #include "demo_career_table.h"
@@ -16,6 +17,7 @@
 #include "demo_mission_goals.h"
 #include "demo_string_lists.h"
 #include "demo_videos.h"
+#include "demo_unit_figures.h"
 #include "demo_unit_models.h"
 #include "demo_view_tuning.h"
 #include "demo_world_palette.h"
@@ -189,7 +191,6 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitF32(row, g::kUnitCostCrystal, cost.crystal);
         data.SetUnitF32(row, g::kUnitCostOre, cost.ore);
         data.SetUnitF32(row, g::kUnitCostRock, cost.rock);
-        data.SetUnitF32(row, g::kUnitMaxHp, kDemoUnitHitPoints);
         data.SetUnitF32(row, g::kUnitBuildTime, 10.0f);
         data.SetUnitF32(row, g::kUnitScale, 1.0f);
         data.SetUnitU8(row, g::kUnitCategory, DemoUnitCategory(row));
@@ -201,6 +202,7 @@ std::vector<uint8_t> DemoGameData() {
     SetDemoViewTuning(data);
     SetDemoArms(data);
     SetDemoGathering(data);
+    SetDemoUnitFigures(data);
     SetDemoFortTuning(data);
     // One world entry per world of the world table, named by its folder.
     for (int w = 0; w < kWorldCount; ++w) {
@@ -298,12 +300,12 @@ std::vector<DemoFile> ComposeDemoFiles() {
     files["rdata/BArt1.blk"] = test::BuilderArtBlock1();
     files["rdata/BArt2.blk"] = test::BuilderArtBlock2();
     files["rdata/Library.blk"] = test::LibraryArtBlock();
-    // A flat picture for every unit kind the library shows, split over its
-    // two blocks as the library numbers them.
-    std::vector<int> pictures;
+    // A picture of every unit kind the library shows, drawn as what it is,
+    // split over its two blocks as the library numbers them.
+    std::vector<test::LibraryPictureArt> pictures;
     for (int kind = 0; kind < 126; ++kind) {
         const LibraryPicture p = LibraryPictureOf(kind, LibraryPictureNumbers(), kLibraryPictureCount);
-        if (p.block != 0) pictures.push_back(p.label);
+        if (p.block != 0) pictures.push_back({p.label, DemoLibraryPicture(kind)});
     }
     files["rdata/UnitArt1.blk"] = test::LibraryUnitArtBlock(1, pictures);
     files["rdata/UnitArt2.blk"] = test::LibraryUnitArtBlock(2, pictures);
@@ -321,9 +323,9 @@ std::vector<DemoFile> ComposeDemoFiles() {
     for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
                           "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
         files[std::string("textures/") + t + ".gif"] = DeckGif(seed++);
-    // Every model the unit and effect model tables name, each unit's in the
-    // colour of its category (the unit records' row % 6).
-    AddDemoUnitModels([](int row) { return row % 6; }, files);
+    // Every model the unit and effect model tables name, each unit's built
+    // as what it is, in the colour of its build class.
+    AddDemoUnitModels(files);
     files["gamedata/gamedata.bin"] = DemoGameData();
     // The builder's starting design and two designs the game may pick at
     // random, each as strong as the skirmish's own fortresses (their size,

@@ -1,5 +1,7 @@
 #include "demo_gathering.h"
 
+#include "demo_arms.h"
+
 #include "fort/fort_file.h"
 #include "support/gamedata_writer.h"
 
@@ -50,8 +52,10 @@ void SetDrill(test::GameDataWriter& data) {
     // Its names and build class are those of the rows' table (demo_arms);
     // designs keep it by its own short name.
     data.SetUnitU32(r, g::kUnitName2, data.AddString(kDemoDrillShortName));
+    // Its row's gauge shows the energy it works on.
+    data.SetUnitU32(r, g::kUnitWeaponFlags, kDemoEnergyGaugeFlag);
     SetPair(data, r, g::kUnitEnergyCapacity, kDemoDrillEnergyCapacity);
-    SetPair(data, r, g::kUnitChargeRate, 10.0f);
+    SetPair(data, r, g::kUnitChargeRate, kDemoDrillChargeRate);
     data.SetUnitU8(r, g::kUnitBuildHook, kDrillStartActionsHook);
     data.SetUnitU8(r, g::kUnitFamilyB, kGroundDrillAction);
     const float params[4] = {kDrillArmRate, kDrillToolRate, kDrillBitSpin, kDrillHeadSpin};

@@ -27,6 +27,7 @@ inline constexpr float kDemoDrillToolLength = 25.0f;
 inline constexpr float kDemoDrillEnergyPerTick = 0.4f;
 inline constexpr uint32_t kDemoDrillTake = 3;
 inline constexpr float kDemoDrillEnergyCapacity = 40.0f;
+inline constexpr float kDemoDrillChargeRate = 10.0f;
 
 // The resource pieces: projectile rows 53..56 crystal, 57..60 ore, 61..64
 // rock, one per size level.

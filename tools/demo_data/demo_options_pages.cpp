@@ -13,6 +13,9 @@ std::vector<std::string> Numbers(int first, int last) {
 }
 
 test::MenuPrefix At(int x, int y) { return test::MenuPrefix{0, x, y, 0}; }
+// Centred on x.
+constexpr uint32_t kCentred = 2;
+test::MenuPrefix Centred(int x, int y) { return test::MenuPrefix{kCentred, x, y, 0}; }
 
 }  // namespace
 
@@ -101,12 +104,13 @@ void AddDemoOptionsPages(test::MenuFileWriter& w) {
     // Cancel puts the keys back as they were and goes back to the options.
     w.AddElement(k, test::PageButtonRecord(At(480, bottom), -17, "CANCEL", 1));
     // Page 3: the key page of small screens; page 4: keys left unbound.
-    const int narrow = w.AddScreen(0, 0, 200, 100);
-    w.AddElement(narrow, test::LabelRecord(At(200, 200), "THE KEYS NEED A LARGER SCREEN"));
-    w.AddElement(narrow, test::PageButtonRecord(At(200, 240), 0, "BACK", 1));
-    const int missing = w.AddScreen(0, 0, 200, 100);
-    w.AddElement(missing, test::LabelRecord(At(200, 200), "EVERY ACTION NEEDS A KEY"));
-    w.AddElement(missing, test::PageButtonRecord(At(200, 240), 0, "BACK TO THE KEYS", 2));
+    // Each a box in the middle of the screen, its words centred in it.
+    const int narrow = w.AddScreen(0, 0, kDemoNoticeWidth, kDemoNoticeHeight);
+    w.AddElement(narrow, test::LabelRecord(Centred(320, 200), "THE KEYS NEED A LARGER SCREEN"));
+    w.AddElement(narrow, test::PageButtonRecord(Centred(320, 240), 0, "BACK", 1));
+    const int missing = w.AddScreen(0, 0, kDemoNoticeWidth, kDemoNoticeHeight);
+    w.AddElement(missing, test::LabelRecord(Centred(320, 200), "EVERY ACTION NEEDS A KEY"));
+    w.AddElement(missing, test::PageButtonRecord(Centred(320, 240), 0, "BACK TO THE KEYS", 2));
     // Pages 5 and 6: no command of the demo leads there.
     for (int s = 0; s < 2; ++s) w.AddElement(w.AddScreen(0, 0, 200, 100), test::LabelRecord(At(280, 230), " "));
 }

@@ -42,6 +42,9 @@ inline constexpr int kDemoKeyRowStep = 18;
 // Room a caption has before the element beside it begins.
 inline constexpr int kDemoOptionsCaptionRoom = kDemoOptionsValueX - kDemoOptionsLeft;
 inline constexpr int kDemoKeyCaptionRoom = kDemoKeyButtonOffset;
+// The notices of the key pages (small screens, keys left unbound): boxes
+// in the middle of the screen.
+inline constexpr int kDemoNoticeWidth = 360, kDemoNoticeHeight = 100;
 
 // Screens 1 (options) to 6 of the menu definitions.
 void AddDemoOptionsPages(test::MenuFileWriter& w);

@@ -26,7 +26,6 @@
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_input.h"
 #include "unit/fort_unit.h"
-#include "platform/base/trunc_to_int.h"
 
 namespace velmora {
 
@@ -151,7 +150,7 @@ void DrawFortMode(const Panel& p) {
         p.Title(fort->name);
         if (!stats) {
             p.CentredRow(1, CommandUnitName(*fort, p.narrow));
-            TechRow(p, 2, SaturateToInt(fort->techLevel));
+            TechRow(p, 2, FortWholeTechLevel(fort->techLevel));
         }
     }
     if (stats) return;
@@ -292,7 +291,7 @@ void DrawOwnFortMode(const Panel& p) {
     if (p.Bit(kMaskInfoMode)) {
         p.Title(fort->name);
         p.CentredRow(1, CommandUnitName(*fort, p.narrow));
-        TechRow(p, 2, SaturateToInt(fort->techLevel));
+        TechRow(p, 2, FortWholeTechLevel(fort->techLevel));
     }
     OwnFortRows(p, fort->unitMaxHitPoints > 0.0f, "UNITS-");
 }

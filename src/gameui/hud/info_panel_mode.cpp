@@ -130,8 +130,11 @@ void UnitItemMode(GameScreenGui& gui, MenuTreeItem* item) {
         gui.infoValues[0] = pair[0], gui.infoValues[1] = pair[1];
         gui.panelMask |= kMaskInfoGroup1;
     }
-    if (item->flags & kTreeTwoGauges) {
-        pair[0] = SaturateToInt(unit->energyLevel), pair[1] = SaturateToInt(unit->energyCapacity);
+    // The second pair is what the row's second gauge shows: the unit's
+    // energy and capacity, or its group's supply and demand.
+    const auto* row = dynamic_cast<const UnitItem*>(item);
+    if ((item->flags & kTreeTwoGauges) && row) {
+        pair[0] = SaturateToInt(row->shownEnergy), pair[1] = SaturateToInt(row->shownCapacity);
         if (gui.infoValues[2] != pair[0] || gui.infoValues[3] != pair[1]) {
             gui.infoValues[2] = pair[0], gui.infoValues[3] = pair[1];
             gui.panelMask |= kMaskInfoGroup2;

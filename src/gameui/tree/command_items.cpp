@@ -1,6 +1,16 @@
+// The selection tree's controls that are not lists: the nine auto-target
+// jewels, the twenty-one command buttons (build mode, camera, maps,
+// filters, navigation) and the ten info buttons beside the information
+// panel (statistics pages, destroy, activate, self destruct, messages,
+// the fort script's buttons, cancel). Each is a tree item, so the tree's
+// hit testing, tooltips, drawing pass and save games serve them; each
+// draws a sprite of the layout's main sprite table, the command buttons
+// and jewels at the sprite's own place on the screen, the info buttons at
+// their cell of the layout's grid.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "fort/fort.h"
@@ -31,15 +41,17 @@
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
 #include "menu/grid_device.h"
+#include "network/chat_log.h"
 #include "network/net_game.h"
 #include "platform/input/fast_mouse_reset.h"
 #include "platform/input/game_keys.h"
+#include "platform/base/trunc_to_int.h"
 #include "platform/sound/game_sound.h"
 #include "script/script_vm.h"
 #include "game/unit_data.h"
+#include "unit/fire_on_command.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
-#include "unit/unit_actions.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -62,6 +74,7 @@ const char* const kJewelLabels[kJewelCount] = {
 namespace {
 
 constexpr int kClickSound = 156;
+constexpr int kRefusedClickSound = 157;
 constexpr uint32_t kControlFlags = 0x23;
 constexpr uint32_t kCameraLocked = 2;
 constexpr uint32_t kNavSwitchMs = 5000;
@@ -78,18 +91,59 @@ void DrawLabelInBevel(uint8_t colour, int32_t x, int32_t y, int32_t width, const
     DrawTextInBox(TreeControlFont(), colour, x + rim, y, std::max(width - 2 * rim, 0), text, clip);
 }
 
+// The sprites of the main sprite table the controls draw. A button's base
+// sprite shows it at rest and the next one pointed at; a button that
+// shows an on state has its two "on" pictures after those.
+constexpr int32_t kPointedSprite = 1;
+constexpr int32_t kOnSprite = 2;
+// The jewels: nine dim ones from this sprite (one per auto-target
+// setting), then the nine lit ones, then the nine pointed at.
+constexpr int32_t kFirstJewelSprite = 19;
+constexpr int32_t kLitJewelSprites = 9;
+constexpr int32_t kPointedJewelSprites = 18;
+// The command buttons, at rest.
+constexpr int32_t kBuildModeSprite = 118, kMaintainFortSprite = 124, kRepairSprite = 128, kZoomInSprite = 130,
+                  kZoomOutSprite = 134, kRotateUpSprite = 154, kRotateDownSprite = 158, kRotateLeftSprite = 162,
+                  kRotateRightSprite = 166, kLockCameraSprite = 170, kAttackCameraSprite = 138,
+                  kAutoBuildCameraSprite = 142, kTargetFortLevelSprite = 146, kTargetGroundLevelSprite = 150,
+                  kViewOptionsSprite = 174, kViewMapSprite = 176, kFullScreenSprite = 78, kGoalsPageSprite = 70,
+                  kNavPointSprite = 68, kFiringArcSprite = 74, kTreeSelectionSprite = 64;
+// The build-mode button while the builder runs the game or the player's
+// fort waits for its reset: the way back (and pointed at, the next one).
+constexpr int32_t kReturnSprite = 122;
+// The info buttons' faces: the narrow one of the right-hand column and the
+// wide one of the left-hand column (the tree-selection button's picture),
+// drawn at their grid cells; a button open for YES and NO draws the two
+// halves that stand this many sprites before its face.
+constexpr int32_t kNarrowInfoSprite = 60, kWideInfoSprite = 64;
+constexpr int32_t kOpenHalvesBack = 4;
+
 struct CommandButtonRow {
     const char* label;
     int32_t sprite;
 };
 constexpr CommandButtonRow kCommandButtons[kCommandButtonCount] = {
-    {"ENTER BUILD MODE", 118},    {"MAINTAIN FORT", 124},       {"REPAIR", 128},
-    {"ZOOM IN", 130},             {"ZOOM OUT", 134},            {"ROTATE CAMERA UP", 154},
-    {"ROTATE CAMERA DOWN", 158},  {"ROTATE CAMERA LEFT", 162},  {"ROTATE CAMERA RIGHT", 166},
-    {"LOCK CAMERA", 170},         {"ATTACK CAMERA ON", 138},    {"AUTO BUILD CAMERA ON", 142},
-    {"TARGET FORT LEVEL", 146},   {"TARGET GROUND LEVEL", 150}, {"VIEW OPTIONS", 174},
-    {"VIEW MAP", 176},            {"FULL SCREEN TOGGLE", 78},   {"", 70},
-    {"NAV POINT", 68},            {"FIRING ARC MODE", 74},      {"TREE SELECTION", 64},
+    {"ENTER BUILD MODE", kBuildModeSprite},
+    {"MAINTAIN FORT", kMaintainFortSprite},
+    {"REPAIR", kRepairSprite},
+    {"ZOOM IN", kZoomInSprite},
+    {"ZOOM OUT", kZoomOutSprite},
+    {"ROTATE CAMERA UP", kRotateUpSprite},
+    {"ROTATE CAMERA DOWN", kRotateDownSprite},
+    {"ROTATE CAMERA LEFT", kRotateLeftSprite},
+    {"ROTATE CAMERA RIGHT", kRotateRightSprite},
+    {"LOCK CAMERA", kLockCameraSprite},
+    {"ATTACK CAMERA ON", kAttackCameraSprite},
+    {"AUTO BUILD CAMERA ON", kAutoBuildCameraSprite},
+    {"TARGET FORT LEVEL", kTargetFortLevelSprite},
+    {"TARGET GROUND LEVEL", kTargetGroundLevelSprite},
+    {"VIEW OPTIONS", kViewOptionsSprite},
+    {"VIEW MAP", kViewMapSprite},
+    {"FULL SCREEN TOGGLE", kFullScreenSprite},
+    {"", kGoalsPageSprite},
+    {"NAV POINT", kNavPointSprite},
+    {"FIRING ARC MODE", kFiringArcSprite},
+    {"TREE SELECTION", kTreeSelectionSprite},
 };
 // The camera moves of buttons 3 to 8.
 constexpr uint32_t kCameraMoves[6] = {1, 2, 4, 8, 16, 32};
@@ -144,30 +198,26 @@ int32_t SelfDestructLeft(const Fort& fort) {
     return std::max(0, kSelfDestructSeconds - elapsed);
 }
 
-// Whether the unit's activation can run now: switched on, an activating
-// type with a start routine, and its charge complete.
-bool ActivationReady(const FortUnit* unit) {
-    if (!unit || !unit->type || !(unit->stateFlags & kUnitStateBuilt)) return false;
-    const UnitType& t = *unit->type;
-    if ((t.weaponFlags & 0xC00000) != 0xC00000 || t.familyAAction == 0) return false;
-    // The type's charge factor is its energy per shot; without one the
-    // unit waits for its full energy.
-    const float threshold = t.energyPerShot[0] > 0.0f ? unit->shotEnergyThreshold : unit->energyCapacity;
-    return threshold <= unit->energyLevel && unit->chargePerShot <= unit->weaponCharge;
-}
-
-constexpr int32_t kActivationSlot = 7;
-
-// Starts the unit's family-A routine in its activation slot and spends
-// the charge of one activation.
-void ActivateUnit(FortUnit* unit) {
+// Why ACTIVATE did nothing, on the game's message lines: the unit's name
+// and what it waits for (how far its charge has come).
+void SayWhyNotActivated(const FortUnit* unit) {
     if (!unit || !unit->type) return;
-    const UnitType& t = *unit->type;
-    unit->actionSlot = kActivationSlot;
-    unit->actionState = unit->slotStates[kActivationSlot];
-    StartFamilyAAction(t.familyAAction, unit, t.familyAVariant, t.familyAParams, 0);
-    const float rest = unit->weaponCharge - unit->chargePerShot;
-    unit->weaponCharge = rest - std::trunc(rest);
+    const char* name = UnitTypeName(*unit->type, 0);
+    char line[160];
+    switch (FireOnCommandReadiness(*unit)) {
+        case FireReadiness::kCharging: {
+            const float threshold = FireOnCommandThreshold(*unit);
+            if (unit->energyLevel < threshold)
+                std::snprintf(line, sizeof line, "%s IS CHARGING: %d OF %d", name, SaturateToInt(unit->energyLevel),
+                              SaturateToInt(threshold));
+            else
+                std::snprintf(line, sizeof line, "%s IS RELOADING", name);
+            break;
+        }
+        case FireReadiness::kSwitchedOff: std::snprintf(line, sizeof line, "%s IS SWITCHED OFF", name); break;
+        default: return;
+    }
+    ChatLog::Push(-1, 0, line);
 }
 
 // DESTROY confirmed: the fortress's own selected units blow up and are
@@ -243,10 +293,10 @@ void JewelItem::Update() {
 int32_t JewelItem::Draw(int32_t, int32_t) {
     // Nine pictures per state: dim, lit (+9) and under the cursor (+18,
     // instead of lit: past the 27th the table holds only fillers).
-    int32_t s = value + 19;
+    int32_t s = value + kFirstJewelSprite;
     if (flags & kTreeAltLabel) {
-        if (IsCurrent(this)) s += 18;
-        else if (flags & kTreeHighlighted) s += 9;
+        if (IsCurrent(this)) s += kPointedJewelSprites;
+        else if (flags & kTreeHighlighted) s += kLitJewelSprites;
     }
     const GuiSprite* sprite = MainSprite(s);
     if (!sprite) return 0;
@@ -258,7 +308,7 @@ int32_t JewelItem::Draw(int32_t, int32_t) {
 }
 
 int32_t JewelItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTreeHit* hit) {
-    const GuiSprite* sprite = MainSprite(value + 19);
+    const GuiSprite* sprite = MainSprite(value + kFirstJewelSprite);
     if (!(flags & kTreeAltLabel) || !sprite) return 0;
     const int32_t h = CurrentTreeControlLayout().jewelHitHeight;
     if (px >= sprite->x && px < sprite->x + sprite->width && py >= sprite->y && py < sprite->y + h) {
@@ -376,18 +426,18 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
     switch (index) {
         case 0:
             if (builderOrReset) {
-                s = current ? 123 : 122;
+                s = kReturnSprite + (current ? kPointedSprite : 0);
                 break;
             }
             [[fallthrough]];
         case 1: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 19:
-            s = base + ((flags & kTreeHighlighted) ? 2 : 0) + (current ? 1 : 0);
+            s = base + ((flags & kTreeHighlighted) ? kOnSprite : 0) + (current ? kPointedSprite : 0);
             break;
         case 15: case 16:
-            s = base + (current && !PendingReset() ? 1 : 0);
+            s = base + (current && !PendingReset() ? kPointedSprite : 0);
             break;
         case 17: {
-            s = base + (current ? 1 : 0);
+            s = base + (current ? kPointedSprite : 0);
             const int32_t page = TheGameScreenGui ? TheGameScreenGui->goalsPageShown : 0;
             key = page * 256 + s;
             const GuiLayout* gui = CurrentGuiLayout;
@@ -399,7 +449,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
         case 18: {
             const NavPointSlots& nav = TheNavPoints;
             if (nav.current < 0 || nav.current >= kNavPointSlotCount) return 0;
-            s = base + (current ? 1 : 0);
+            s = base + (current ? kPointedSprite : 0);
             key = (nav.visited[nav.current] + 2 * nav.current) * 256 + s;
             static const char* const kLetters[kNavPointSlotCount] = {"A", "B", "C", "D", "E", "F", "G", "H"};
             text = kLetters[nav.current];
@@ -407,7 +457,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
             break;
         }
         case 20:
-            s = base + (current ? 1 : 0);
+            s = base + (current ? kPointedSprite : 0);
             if (CameraCommandMode() == 0) {
                 key = (TreeFilter + 32) * 256 + s;
                 text = kTreeFilterNames[std::clamp(TreeFilter, 0, 4)];
@@ -418,7 +468,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
             textAt = {baseSprite->x, baseSprite->y + layout.textOffset};
             break;
         default:  // 2, 14
-            s = base + (current ? 1 : 0);
+            s = base + (current ? kPointedSprite : 0);
             break;
     }
     if (key == 0) key = s;
@@ -598,9 +648,13 @@ struct InfoButtonRow {
     int32_t sprite;
 };
 constexpr InfoButtonRow kInfoButtons[10] = {
-    {0x1, 1, 4, 60},  {0x2, 1, 4, 60},  {0x4, 1, 3, 60},  {0x8, 0, 4, 64},   {0x10, 0, 4, 64},
-    {0x20, 0, 0, 64}, {0x40, 0, 1, 64}, {0x80, 0, 2, 64}, {0x100, 0, 3, 64}, {0x200, 0, 4, 64},
+    {0x1, 1, 4, kNarrowInfoSprite},  {0x2, 1, 4, kNarrowInfoSprite},  {0x4, 1, 3, kNarrowInfoSprite},
+    {0x8, 0, 4, kWideInfoSprite},    {0x10, 0, 4, kWideInfoSprite},   {0x20, 0, 0, kWideInfoSprite},
+    {0x40, 0, 1, kWideInfoSprite},   {0x80, 0, 2, kWideInfoSprite},   {0x100, 0, 3, kWideInfoSprite},
+    {0x200, 0, 4, kWideInfoSprite},
 };
+// The button that fires the selected unit on command.
+constexpr int32_t kActivateButton = 2;
 }  // namespace
 
 InfoButtonItem::InfoButtonItem(int32_t buttonIndex, MenuTreeItem* parentItem, int32_t fixed)
@@ -616,10 +670,11 @@ void InfoButtonItem::Update() {
     flags &= ~uint32_t(kTreeEnabled | kTreeAltLabel);
     const uint32_t mask = TreeSelection.commandMask;
     const uint32_t bit = kInfoButtons[index].maskBit;
-    if (index == 2) {
+    if (index == kActivateButton) {
         if (mask & bit) {
             flags |= kTreeEnabled;
-            if (ActivationReady(SelectedUnit())) flags |= kTreeAltLabel;
+            const FortUnit* unit = SelectedUnit();
+            if (unit && ReadyToFireOnCommand(*unit)) flags |= kTreeAltLabel;
         }
     } else if (index == 3) {
         const Fort* fort = FollowedFort();
@@ -639,9 +694,10 @@ const char* InfoButtonItem::CurrentLabel() {
             if (!MoreFieldsPage.active) return "STATS";
             return MoreFieldsPage.lastPage ? "RETURN" : "MORE";
         case 1: return "DESTROY";
-        case 2: {
+        case kActivateButton: {
+            // DEACTIVATE only while a shot it was told to fire still runs.
             const FortUnit* unit = SelectedUnit();
-            const bool running = unit && (unit->stateFlags & kUnitStateBuilt) && unit->actionSlot != 0;
+            const bool running = unit && (unit->stateFlags & kUnitStateBuilt) && FireOnCommandRunning(*unit);
             return running ? "DEACTIVATE" : "ACTIVATE";
         }
         case 3: {
@@ -682,10 +738,10 @@ int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
     const bool rightHalf = current && CurrentTreeHit.part == 1;
     int32_t left = base, right = base;
     if (!open) {
-        left = base + (current ? 1 : 0) + ((flags & kTreeHighlighted) ? 2 : 0);
+        left = base + (current ? kPointedSprite : 0) + ((flags & kTreeHighlighted) ? kOnSprite : 0);
     } else {
-        left = base - 4 + (current && !rightHalf ? 1 : 0);
-        right = base - 4 + (rightHalf ? 1 : 0);
+        left = base - kOpenHalvesBack + (current && !rightHalf ? kPointedSprite : 0);
+        right = base - kOpenHalvesBack + (rightHalf ? kPointedSprite : 0);
     }
     const uint8_t colour = (flags & kTreeAltLabel) ? GuiColours[7] : GuiColours[33];
     const char* text = CurrentLabel();
@@ -733,7 +789,7 @@ int32_t InfoButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTr
     // NO in the same-sized one right of it (past a pixel's gap, which
     // counts as NO). The halves of the lower buttons share one cell; those
     // of SELF DESTRUCT are whole cells and reach into the next column.
-    const GuiSprite* half = MainSprite(kInfoButtons[index].sprite - 4);
+    const GuiSprite* half = MainSprite(kInfoButtons[index].sprite - kOpenHalvesBack);
     const int32_t hw = half && half->width > 0 ? half->width : w / 2;
     if (px >= at.x && px < at.x + 2 * hw + 1 && py >= at.y && py < at.y + h) {
         hit->item = this;
@@ -753,6 +809,19 @@ void InfoButtonItem::Close() {
 
 void InfoButtonItem::OnInput(int32_t part, const uint8_t* event) {
     if (!event || ReadTreeEvent(event).code != kTreeEventPress) return;
+    if (part == 0 && index == kActivateButton) {
+        // Fired, the click is accepted; a unit not ready refuses it and
+        // the message lines say what it waits for.
+        FortUnit* unit = SelectedUnit();
+        if ((flags & kTreeAltLabel) && unit && FireUnitIfReady(*unit)) {
+            PlayKey(kClickSound);
+            flags &= ~uint32_t(kTreeAltLabel);
+        } else {
+            PlayKey(kRefusedClickSound);
+            SayWhyNotActivated(unit);
+        }
+        return;
+    }
     PlayKey(kClickSound);
     if (part == 1) {
         if ((index == 1 || index == 3) && open) {
@@ -790,12 +859,6 @@ void InfoButtonItem::OnInput(int32_t part, const uint8_t* event) {
             }
             if (fort) DestroySelectedUnits(fort);
             Close();
-            break;
-        case 2:
-            if (flags & kTreeAltLabel) {
-                flags &= ~uint32_t(kTreeAltLabel);
-                ActivateUnit(SelectedUnit());
-            }
             break;
         case 3:
             if (!fort) break;

@@ -25,6 +25,7 @@
 #include "gameui/tree/tree_state.h"
 #include "render/math/view_matrices.h"
 #include "script/script_vm.h"
+#include "unit/fire_on_command.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 #include "world/world_model.h"
@@ -397,12 +398,10 @@ void UpdateCommandButtonMask() {
                 if (unitRow->multiSelect) {
                     mask = 2;
                     const FortUnit* unit = row ? row->unit : nullptr;
-                    // ACTIVATE as well for a type that fires on command (its
-                    // flags word, the one Space and the button test): a
-                    // unit's own state word never carries those bits.
-                    if (unit && unit->type && unit->type->familyAAction &&
-                        (unit->type->weaponFlags & 0xC00000) == 0xC00000)
-                        mask = 6;
+                    // ACTIVATE as well for a type that fires on command (by
+                    // the rule Space and the button follow; a unit's own
+                    // state word never carries the type's flags).
+                    if (unit && unit->type && TypeFiresOnCommand(*unit->type)) mask = 6;
                 } else if (row && row->fort) {
                     TakeInfoFrom(*unitRow, row->fort->x, row->fort->z);
                 }

@@ -16,6 +16,7 @@
 #include "game/app_state.h"
 #include "fort/hex_geometry.h"
 #include "game/camera_requests.h"
+#include "game/mission_table.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/view_input.h"
@@ -33,6 +34,8 @@
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/fort_unit.h"
+#include "unit/unit_groups.h"
+#include "unit/unit_update.h"
 #include "unit/ptr_array.h"
 
 namespace velmora {
@@ -406,6 +409,92 @@ TEST_F(InfoPanel, TheTitleFollowsTheSelectionFromOneRowToAnother) {
         const std::vector<std::string> texts = Frame();
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ(texts[0], info::FortOf(item)->name);
+    }
+}
+
+// A fortress shows the whole tech level it stands at: a career mission's
+// level (the mission table's value, a fraction of a level past the last
+// whole one) counts as the next level, as its design is checked at; a
+// whole level shows as it is.
+TEST_F(InfoPanel, AFortShowsTheWholeTechLevelItStandsAt) {
+    fort_->commandUnit = &command_;
+    MissionTableRow first, ninth;
+    ASSERT_TRUE(GetMissionTableRow(1, &first));
+    ASSERT_TRUE(GetMissionTableRow(9, &ninth));
+    struct Case {
+        float level;
+        const char* shown;
+    } cases[] = {{first.careerValue, "1"}, {ninth.careerValue, "3"}, {1.0f, "1"}, {4.0f, "4"}};
+    for (const Case& c : cases) {
+        fort_->techLevel = c.level;
+        gui_.infoPanelMode = -1;
+        const std::vector<std::string> texts = Frame();
+        ASSERT_EQ(gui_.infoPanelMode, kInfoOwnFort);
+        EXPECT_EQ(ValueOf(texts, "TECH LEVEL-"), c.shown) << "level " << c.level;
+        // The same for another fortress's row.
+        FortItem item(fort_, nullptr, nullptr);
+        item.multiSelect = 0;
+        TreeSelection.selectedFort = &item;
+        const std::vector<std::string> row = Frame();
+        EXPECT_EQ(ValueOf(row, "TECH LEVEL-"), c.shown) << "level " << c.level << ", its row";
+        TreeSelection.selectedFort = nullptr;
+    }
+    fort_->techLevel = 1.0f;
+}
+
+// One unit selected, the rows under its hit points say what its row's
+// second gauge shows: a generator's group's supply and demand (ten times
+// a tick's, as the gauge counts them), a charged unit's energy against its
+// capacity.
+TEST_F(InfoPanel, AUnitsSecondGaugeRowsSayWhatItsGaugeShows) {
+    constexpr uint32_t kEnergyGauge = 0x2, kSupplyGauge = 0x8;
+    UnitType generator = *UnitTypeAt(test::kTestUnitSmall);
+    generator.weaponFlags = kSupplyGauge;
+    generator.generation[0] = generator.generation[1] = 30.0f;
+    UnitType battery = *UnitTypeAt(test::kTestUnitSmall);
+    battery.weaponFlags = kEnergyGauge;
+    battery.energyCapacity[0] = battery.energyCapacity[1] = 60.0f;
+    struct Case {
+        const UnitType* type;
+        const char* labels[2];
+        const char* values[2];
+    } cases[] = {{&generator, {"SUPPLY-", "DEMAND-"}, {"300", "0"}}, {&battery, {"CAPACITY-", nullptr}, {"45/60", nullptr}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels[0]);
+        other_.type = c.type;
+        other_.fort = other_.owner = fort_;
+        other_.hitPoints = c.type->maxHitPoints;
+        other_.inverseMaxHitPoints = 1.0f / c.type->maxHitPoints;
+        other_.rampedValues[kRampGeneration] = c.type->generation[0];
+        other_.energyCapacity = c.type->energyCapacity[0];
+        other_.energyLevel = 45.0f;
+        void* slot[1] = {&other_};
+        units_.data = slot;
+        units_.count = 1;
+        // The fortress's energy groups and a tick's distribution, as its
+        // tick makes them.
+        RebuildUnitGroups(fort_);
+        DistributeEnergy(fort_->unitGroups);
+        other_.energyLevel = 45.0f;
+        UnitItem row(&other_, nullptr, nullptr);
+        ASSERT_NE(row.flags & kTreeTwoGauges, 0u);
+        TreeSelection.selectedUnit = &row;
+        TreeSelection.selectedCount = 1;
+        TheMenuTreeViews.firstSelectedUnit = &other_;
+        row.Update();
+        gui_.infoPanelMode = -1;
+        const std::vector<std::string> texts = Frame();
+        ASSERT_EQ(gui_.infoPanelMode, kInfoUnit);
+        for (int i = 0; i < 2; ++i) {
+            if (!c.labels[i]) continue;
+            EXPECT_EQ(ValueOf(texts, c.labels[i]), c.values[i]);
+        }
+        ResetTreeSelection();
+        TheMenuTreeViews.firstSelectedUnit = nullptr;
+        other_.treeNode = nullptr;
+        FreeUnitGroups(fort_);
+        units_.count = 0;
+        units_.data = nullptr;
     }
 }
 

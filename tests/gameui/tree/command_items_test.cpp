@@ -31,6 +31,8 @@
 #include "gameui/tree/tree_event.h"
 #include "script/script_vm.h"
 #include "support/gui_sheet_writer.h"
+#include "unit/fire_on_command.h"
+#include "unit/unit_actions.h"
 #include "tree_entry_fixture.h"
 // Last: the cursor code declares a routine named like the clip rectangle.
 #include "platform/input/fast_mouse.h"
@@ -766,7 +768,7 @@ TEST_F(ControlDrawTest, EveryControlsWordsStayOnItsButtonInTheDemoFonts) {
     check(0x4, 1);
     EXPECT_TRUE(Drew("ACTI-") && Drew("VATE"));
     gun->stateFlags |= kUnitStateBuilt;
-    gun->actionSlot = 1;
+    gun->actionUpdate[kFireOnCommandSlot] = NoOp;  // the shot it was told to fire runs
     check(0x4, 1);
     EXPECT_TRUE(Drew("DEACT-") && Drew("IVATE"));
     TreeSelection.selectedUnit = nullptr;

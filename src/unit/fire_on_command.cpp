@@ -1,0 +1,42 @@
+#include "unit/fire_on_command.h"
+
+#include <cmath>
+
+#include "game/unit_type.h"
+#include "unit/fort_unit.h"
+#include "unit/unit_actions.h"
+
+namespace velmora {
+
+static_assert(kFireOnCommandSlot == kFamilyASlot, "the shot runs in the slot of the family-A routines");
+
+bool TypeFiresOnCommand(const UnitType& type) {
+    return (type.weaponFlags & kFireOnCommandFlags) == kFireOnCommandFlags && type.familyAAction != 0;
+}
+
+float FireOnCommandThreshold(const FortUnit& unit) {
+    return unit.type && unit.type->energyPerShot[0] > 0.0f ? unit.shotEnergyThreshold : unit.energyCapacity;
+}
+
+FireReadiness FireOnCommandReadiness(const FortUnit& unit) {
+    if (!unit.type || !TypeFiresOnCommand(*unit.type)) return FireReadiness::kNoCommandWeapon;
+    if (!(unit.stateFlags & kUnitStateBuilt)) return FireReadiness::kSwitchedOff;
+    if (unit.energyLevel < FireOnCommandThreshold(unit) || unit.weaponCharge < unit.chargePerShot)
+        return FireReadiness::kCharging;
+    return FireReadiness::kReady;
+}
+
+int FireUnitIfReady(FortUnit& unit) {
+    if (!ReadyToFireOnCommand(unit)) return 0;
+    const UnitType& type = *unit.type;
+    unit.actionSlot = kFireOnCommandSlot;
+    unit.actionState = unit.slotStates[kFireOnCommandSlot];
+    StartFamilyAAction(type.familyAAction, &unit, type.familyAVariant, type.familyAParams, 0);
+    const float rest = unit.weaponCharge - unit.chargePerShot;
+    unit.weaponCharge = rest - std::trunc(rest);
+    return 1;
+}
+
+bool FireOnCommandRunning(const FortUnit& unit) { return unit.actionUpdate[kFireOnCommandSlot] != nullptr; }
+
+}  // namespace velmora
