@@ -7,6 +7,7 @@
 
 namespace velmora {
 
+class DrawingInputs;
 struct Fort;
 class HostD3DDevice;
 class RenderBuckets;
@@ -26,5 +27,15 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]);
 // Hands every unit of the fortress with a model to the buckets (by its
 // type's model slot) and draws the fortress's active moving objects.
 void DrawFortUnits(Fort* fort, RenderBuckets* buckets);
+
+// Adds what drawing the fortress seen from eye reads (DrawFort and
+// DrawFortUnits, drawing_inputs.h): its placement, lighting, texture and
+// mesh, its ground shadow, its units' instances and its moving objects.
+void AppendFortDrawInputs(const Fort* fort, const float eye[3], DrawingInputs& inputs);
+// What DrawFort does besides drawing, on a device, for a frame that puts
+// the view's pixels back instead of drawing it: the view's fortress's
+// selection markers placed, and the render transform made afresh when the
+// mesh is drawn.
+void FortDrawBookkeeping(Fort* fort);
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 
 namespace velmora {
 
+class DrawingInputs;
 struct Fort;
 class GroundQuad;
 class HostD3DDevice;
@@ -23,6 +24,8 @@ struct FortShadowCalls {
     // Deletes it (the shared matrix first, when it is the last) and clears
     // the pointer.
     void (*destroy)(GroundQuad*& quad);
+    // Adds what drawing it from the eye reads (drawing_inputs.h).
+    void (*inputs)(const GroundQuad* quad, const float eye[3], DrawingInputs& inputs);
 };
 FortShadowCalls& TheFortShadowCalls();
 

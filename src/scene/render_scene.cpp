@@ -40,6 +40,7 @@
 #include "render/math/view_matrices.h"
 #include "scene/scene_defaults.h"
 #include "scene/sky/sky.h"
+#include "scene/still_view.h"
 #include "scene/weather/weather_effect.h"
 
 namespace velmora {
@@ -152,7 +153,10 @@ SceneCalls DefaultSceneCalls() {
     c.drawSky = DrawSky;
     c.fillViewBlack = FillViewBlack;
     c.computeViewFootprint = [] { TheViewFootprint.ComputeViewFootprint(); };
+    c.viewUnchanged = [](bool skySkipped) { return TheStillView.Unchanged(skySkipped); };
     c.visibleObjectPass = [] { TheViewFootprint.VisibleObjectPass(); };
+    c.viewDrawn = [] { TheStillView.Drawn(); };
+    c.putBackView = [] { TheStillView.PutBack(); };
     c.handleViewInput = HandleViewInput;
     c.updateGameScreenGui = UpdateGameScreenGui;
     c.drawWorldOverlays = DrawWorldOverlays;
@@ -219,7 +223,10 @@ const LinkTableRegistration kSceneCallsLinkTable("SceneCalls", [] {
                         VELMORA_LINK_SLOT(g_calls, initial, drawSky),
                         VELMORA_LINK_SLOT(g_calls, initial, fillViewBlack),
                         VELMORA_LINK_SLOT(g_calls, initial, computeViewFootprint),
+                        VELMORA_LINK_SLOT(g_calls, initial, viewUnchanged),
                         VELMORA_LINK_SLOT(g_calls, initial, visibleObjectPass),
+                        VELMORA_LINK_SLOT(g_calls, initial, viewDrawn),
+                        VELMORA_LINK_SLOT(g_calls, initial, putBackView),
                         VELMORA_LINK_SLOT(g_calls, initial, handleViewInput),
                         VELMORA_LINK_SLOT(g_calls, initial, updateGameScreenGui),
                         VELMORA_LINK_SLOT(g_calls, initial, drawWorldOverlays),
@@ -303,17 +310,27 @@ bool GameSceneFrame(SceneCalls& c) {
     c.simulationFrame(NetPausedFlag);
     if (!builder) TrackFollowedFort(c);
     c.checkViewSize();
-    c.clearViewZ();
     const bool skipSky = (builder && TheFortBuilder && TheFortBuilder->view == 0) || resetPending;
-    if (!skipSky) {
-        c.drawSky();
-    } else {
-        c.fillViewBlack();
-        TheViewFootprint.horizonVisible = 0;
-    }
+    // The footprint lists what is in view; a view whose drawing repeats
+    // the frame before's is put back rather than drawn again.
     c.computeViewFootprint();
+    const bool unchanged = c.viewUnchanged(skipSky);
+    if (!unchanged) {
+        c.clearViewZ();
+        if (!skipSky) {
+            c.drawSky();
+        } else {
+            c.fillViewBlack();
+            TheViewFootprint.horizonVisible = 0;
+        }
+    }
     const bool begun = c.beginScene() != 0;
-    c.visibleObjectPass();
+    if (unchanged) {
+        c.putBackView();
+    } else {
+        c.visibleObjectPass();
+        c.viewDrawn();
+    }
     c.handleViewInput();
     c.updateMenuTree();
     if (CurrentModalBox) GuiMouseCapture = 1;
@@ -362,14 +379,21 @@ void ResetSceneCalls() { g_calls = DefaultSceneCalls(); }
 
 int RenderScene() {
     SceneCalls& c = g_calls;
-    if (WorldEditorActive) return c.editorFrame();
+    if (WorldEditorActive) {
+        // The editor changes the world under the view.
+        TheStillView.Forget();
+        return c.editorFrame();
+    }
     NetPausedFlag = c.netGameStartStep();
     if (TheFogController.applyPending) {
         c.applyFog();
         TheFogController.applyPending = 0;
     }
     bool ok = true;
-    if (!PanelFrame(c)) ok = GameSceneFrame(c);
+    if (PanelFrame(c))
+        TheStillView.Forget();  // a panel covered the view
+    else
+        ok = GameSceneFrame(c);
     // The tail, after every frame but the editor's.
     if (GuiMouseCapture) c.cursorDraw();
     if (TheNetGame) c.applyPendingUnitCreates();

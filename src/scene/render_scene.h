@@ -51,7 +51,13 @@ struct SceneCalls {
     void (*drawSky)();
     void (*fillViewBlack)();
     void (*computeViewFootprint)();
+    // Whether the view's drawing repeats the frame before's and its kept
+    // pixels stand in for it (scene/still_view.h); the sky skipped or not.
+    bool (*viewUnchanged)(bool skySkipped);
     void (*visibleObjectPass)();
+    // After the view was drawn; or in place of drawing it.
+    void (*viewDrawn)();
+    void (*putBackView)();
     void (*handleViewInput)();
     void (*updateGameScreenGui)();
     void (*drawWorldOverlays)();

@@ -14,6 +14,7 @@
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/host_viewport.h"
 #include "scene/footprint/view_footprint.h"
+#include "scene/still_view.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/services/fort_render_services.h"
@@ -76,6 +77,7 @@ void InitSceneDefaults() {
     DefaultMaterial.specular = {0.0f, 0.0f, 0.0f, 1.0f};
     DefaultMaterial.rampSize = GouraudShading ? 4 : 1;
     SceneLod.Init(kSceneLodBaseDistances, 0.7f, 1.5f);
+    TheStillView.Forget();
     // The settings applied before the scene was set up reach it now; later
     // changes through its service.
     SceneLod.SelectDetailSet(AppliedLodLevel);
@@ -93,6 +95,8 @@ D3dResult ClearViewZBuffer() {
 
 void ResetSceneVertexFog() {
     if (App.appMode != kAppModeInBuilder && App.appMode != kAppModeInGame) return;
+    // The models' vertex colours change under the view's drawing.
+    TheStillView.Forget();
     ResetFortMeshRecords();
     int cursor = 0;
     for (WorldObject* o = FirstWorldObject(5, &cursor); o; o = NextWorldObject(5, &cursor, o))

@@ -147,6 +147,9 @@ struct MovingObject {
     // a beam's first draw) stands upright at its position, at its draw
     // scale, and is marked placed.
     void UpdateDrawMatrix();
+    // Whether UpdateDrawMatrix turns the matrix it has (a placed beam)
+    // rather than making it afresh.
+    bool TurnsDrawMatrix() const;
 
     // What a fortress hit sets off, and the special effect of the type.
     void ImpactEffects(int result);

@@ -7,6 +7,7 @@
 
 namespace velmora {
 
+class DrawingInputs;
 class RenderBuckets;
 struct MovingObject;
 
@@ -14,6 +15,10 @@ struct MovingObject;
 inline constexpr uint32_t kNotInSortedLists = 0x200200;
 
 void DrawMovingObject(MovingObject* object, RenderBuckets* buckets);
+// Adds what DrawMovingObject reads of the object to draw it: its type, what
+// its world matrix is brought up to date from, its model, parent and model
+// parameters (drawing_inputs.h).
+void AppendMovingObjectDrawInputs(const MovingObject& object, DrawingInputs& inputs);
 // How many objects were drawn since the program started.
 uint64_t MovingObjectDrawCount();
 

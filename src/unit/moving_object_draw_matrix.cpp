@@ -20,9 +20,11 @@ float Length(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[
 
 }  // namespace
 
+bool MovingObject::TurnsDrawMatrix() const { return type && type->kind == kBeamKind && placed; }
+
 void MovingObject::UpdateDrawMatrix() {
     Matrix4& m = worldMatrix;
-    if (type && type->kind == kBeamKind && placed) {
+    if (TurnsDrawMatrix()) {
         float along[3] = {position[0] - previousPosition[0], position[1] - previousPosition[1],
                           position[2] - previousPosition[2]};
         const float length = Length(along);

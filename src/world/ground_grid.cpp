@@ -78,10 +78,14 @@ bool GroundGrid::Contains(int32_t column, int32_t row) const {
     return set_ && column >= firstColumn && column < endColumn && row >= firstRow && row < endRow;
 }
 
-GroundCell* GroundGrid::Cell(int32_t column, int32_t row) {
+const GroundCell* GroundGrid::Cell(int32_t column, int32_t row) const {
     if (column < 0 || row < 0 || row >= int32_t(cellRows.size()) || column >= int32_t(cellRows[size_t(row)].size()))
         return nullptr;
     return &cellRows[size_t(row)][size_t(column)];
+}
+
+GroundCell* GroundGrid::Cell(int32_t column, int32_t row) {
+    return const_cast<GroundCell*>(static_cast<const GroundGrid*>(this)->Cell(column, row));
 }
 
 void GroundGrid::SetDrawMode(int32_t mode) {

@@ -18,6 +18,7 @@
 
 namespace velmora {
 
+class DrawingInputs;
 class HostD3DDevice;
 class HostViewport;
 class SectorMap;
@@ -92,6 +93,11 @@ public:
                    float offset, const GroundFog& fog = GroundFog{});
     // Draws the prepared cells' shown quarters on the device.
     void Draw(HostD3DDevice* device, HostViewport* viewport);
+    // Adds what DrawCells and Draw read of the grid for the listed cells
+    // (drawing_inputs.h): the mode, the filter, the screen mapping, the
+    // ground's textures and colour, and each listed cell with its tiles.
+    // The camera, the horizon clamp and the fog are the caller's.
+    void AppendDrawInputs(const GroundCellList& list, DrawingInputs& inputs) const;
     // The cells of the rectangle [rect[0], rect[2]) x [rect[1], rect[3])
     // that lie on the grid, listed, projected and drawn (the world editor:
     // the ground its camera sees). A null device only lists and projects.
@@ -112,6 +118,7 @@ public:
 
     // The cell of a grid column and row (null outside).
     GroundCell* Cell(int32_t column, int32_t row);
+    const GroundCell* Cell(int32_t column, int32_t row) const;
     // 0, 1 or 2 (2 draws no ground); any other mode is ignored.
     void SetDrawMode(int32_t mode);
     // Hides the quarters the mountains cover and writes the mask file (see

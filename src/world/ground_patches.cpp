@@ -10,6 +10,7 @@
 #include "render/math/matrix4.h"
 #include "world/ground_grid.h"
 #include "world/ground_projection.h"
+#include "render/instance/drawing_inputs.h"
 #include "render/material/ground_textures.h"
 
 namespace velmora {
@@ -292,6 +293,35 @@ void GroundGrid::Draw(HostD3DDevice* device, HostViewport*) {
         device->SetRenderState(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
         device->SetRenderState(D3DRENDERSTATE_TEXTUREMIN, D3DFILTER_LINEAR);
         device->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 0);
+    }
+}
+
+void GroundGrid::AppendDrawInputs(const GroundCellList& list, DrawingInputs& inputs) const {
+    inputs.Add(drawMode);
+    if (drawMode == 2) return;
+    inputs.Add(linearFilter);
+    const GroundScreenMap& screen = GroundScreen();
+    inputs.Add(screen.centre);
+    inputs.Add(screen.scale);
+    inputs.Add(GroundPatchColour(drawMode));
+    if (drawMode >= 0 && drawMode < 3) {
+        inputs.Add(GroundTextures.materials[drawMode]);
+        inputs.Add(GroundTextures.textures[drawMode]);
+    }
+    inputs.Add(firstColumn);
+    inputs.Add(firstRow);
+    inputs.Add(list.count);
+    for (int32_t n = 0; n < list.count; ++n) {
+        const GroundCellList::Cell& listed = list.cells[size_t(n)];
+        inputs.Add(listed.column);
+        inputs.Add(listed.row);
+        const GroundCell* cell = Cell(listed.column - firstColumn, listed.row - firstRow);
+        inputs.Add(uint8_t(cell != nullptr));
+        if (!cell) continue;
+        inputs.Add(cell->x);
+        inputs.Add(cell->z);
+        inputs.Add(cell->tiles);
+        inputs.Add(cell->mask);
     }
 }
 

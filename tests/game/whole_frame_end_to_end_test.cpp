@@ -54,6 +54,9 @@
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
 #include "scene/shadow/ground_quad.h"
+#include "scene/still_view.h"
+#include "scene/weather/weather_effect.h"
+#include "platform/input/game_key_filter.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
@@ -137,9 +140,23 @@ protected:
         WriteModelsAndTextures();
     }
     void TearDown() override {
+        TheStillView.SetChecking(false);
+        TheStillView.Forget();
         ClearFortDesigns();
         SessionTest::TearDown();
         ResetAppPorts();
+    }
+
+    // One turn of the main loop: its input snapshots (the editor's frame,
+    // unlike the game's, takes none of its own), the window messages (here
+    // key events of the keyboard hook), then the frame, 32 ms on.
+    void Turn(uint32_t key = 0, uint32_t info = 0) {
+        Ports().snapshotKeyboard();
+        Ports().enterMouseButtonKeys();
+        Ports().snapshotMouse();
+        if (key) KeyboardHookProc(0, key, info);
+        clock_.Advance(32);
+        App.frameFunction();
     }
 
     // The round-number hexes and the small unit table's rows the designs
@@ -448,9 +465,9 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
                       << first.picture;
 }
 
-// A game standing still (its clock not moving) draws the same frame over
-// the same pixels: the device takes the repeats' pixels instead of drawing
-// them (the 8-bit display's software device draws into a 16-bit target of
+// A game standing still (its clock not moving) drawing its view every
+// frame draws the same frame over the same pixels: the device takes the
+// repeats' pixels instead of drawing them (the 8-bit display's software device draws into a 16-bit target of
 // its own too), and the picture shown is the one drawing every frame on
 // the calling thread gives.
 TEST_P(WholeFrameEndToEnd, AStillFrameIsTakenAsARepeatWithTheDrawnPicture) {
@@ -461,6 +478,8 @@ TEST_P(WholeFrameEndToEnd, AStillFrameIsTakenAsARepeatWithTheDrawnPicture) {
     // `threads`: the repeats it took.
     const auto still = [this](int threads, uint64_t* reused) {
         return [this, threads, reused] {
+            // Every view drawn (not put back), for the device to see it.
+            TheStillView.SetChecking(true);
             HostD3DDevice* d = D3DAppGetInfo()->device;
             d->SetRenderThreads(threads);
             const uint64_t before = d->RepeatsReused();
@@ -474,6 +493,108 @@ TEST_P(WholeFrameEndToEnd, AStillFrameIsTakenAsARepeatWithTheDrawnPicture) {
     EXPECT_EQ(reusing.hash, drawn.hash) << "pictures at " << reusing.picture << " " << drawn.picture;
     EXPECT_EQ(drawnTaken, 0u);
     EXPECT_GE(taken, 3u) << "the still frames after the first few are repeats";
+}
+
+// A game standing still (its clock not moving) puts its 3D view back from
+// the third frame on instead of drawing it; the picture shown is the one
+// drawing every view gives, and every view that could have been put back,
+// drawn all the same while checking, is the kept one, pixel for pixel and
+// with the device's states.
+TEST_P(WholeFrameEndToEnd, AStillViewIsPutBackWithTheDrawnPicture) {
+    const Device device = GetParam();
+    const std::string name = std::string("velmora_still_view_") + (device.hardware ? "hw" : "sw") +
+                             std::to_string(device.bits);
+    struct Counts {
+        uint64_t putBack = 0, checks = 0, mismatches = 0;
+    };
+    const auto still = [this](bool checking, Counts* counts) {
+        return [this, checking, counts] {
+            TheStillView.SetChecking(checking);
+            const StillView& v = TheStillView;
+            const Counts before{v.PutBackCount(), v.CheckCount(), v.Mismatches()};
+            for (int i = 0; i < 8; ++i) App.frameFunction();
+            *counts = Counts{v.PutBackCount() - before.putBack, v.CheckCount() - before.checks,
+                             v.Mismatches() - before.mismatches};
+        };
+    };
+    Counts kept, checked;
+    const Shot putBack = Run(device, 8, 0, name + "_put_back", still(false, &kept));
+    const Shot drawn = Run(device, 8, 0, name + "_drawn", still(true, &checked));
+    EXPECT_EQ(putBack.hash, drawn.hash) << "pictures at " << putBack.picture << " " << drawn.picture;
+    EXPECT_GE(kept.putBack, 6u) << "every still view after the second is put back";
+    EXPECT_EQ(kept.checks, 0u);
+    EXPECT_EQ(checked.putBack, 0u);
+    EXPECT_GE(checked.checks, 6u);
+    EXPECT_EQ(checked.mismatches, 0u) << "a view put back is the view drawing gives";
+}
+
+// A view is put back only while nothing in it changes, and the picture is
+// the drawn one whatever changes: a run of the running game (its clock
+// going on) is played twice, once putting still views back and once drawing
+// every view and checking each one that could have been put back, and the
+// two show the same picture at every frame. In the run, the camera is
+// pitched by its key (PageUp), the pointer moves over the view (its own
+// picture drawn over the view), and snow falls over it.
+TEST_F(WholeFrameEndToEnd, AViewThatChangesIsDrawnAnewAndEveryPictureIsTheDrawnOne) {
+    const Device device{16, true};
+    struct Play {
+        std::vector<uint64_t> pictures;
+        std::vector<bool> repeated;
+        size_t pitchedAt = 0, pointerAt = 0, snowAt = 0;
+        uint64_t putBack = 0, checks = 0, mismatches = 0;
+    };
+    const auto play = [this](bool checking, Play* p) {
+        return [this, checking, p] {
+            TheStillView.SetChecking(checking);
+            const StillView& v = TheStillView;
+            const uint64_t putBack = v.PutBackCount(), checks = v.CheckCount(), mismatches = v.Mismatches();
+            const auto frame = [&](uint32_t key = 0, uint32_t info = 0) {
+                Turn(key, info);
+                p->pictures.push_back(HashSurface(D3DAppGetInfo()->backBuffer));
+                p->repeated.push_back(v.Repeated());
+            };
+            for (int i = 0; i < 4; ++i) frame();
+            p->pitchedAt = p->pictures.size();
+            frame(33, 0);  // PageUp held for three frames
+            frame();
+            frame();
+            frame(33, 0x80000000u);
+            for (int i = 0; i < 12; ++i) frame();
+            p->pointerAt = p->pictures.size();
+            GameKeyFilter(kWmMouseMoveMessage, 0, int64_t(ViewRect.y + ViewRect.height / 3) << 16 |
+                                                      int64_t(ViewRect.x + ViewRect.width / 3));
+            for (int i = 0; i < 4; ++i) frame();
+            p->snowAt = p->pictures.size();
+            CreateWeatherEffect(2);
+            for (int i = 0; i < 6; ++i) frame();
+            DeleteWeatherEffect();
+            p->putBack = v.PutBackCount() - putBack;
+            p->checks = v.CheckCount() - checks;
+            p->mismatches = v.Mismatches() - mismatches;
+        };
+    };
+    Play kept, drawn;
+    Run(device, 8, 0, "velmora_still_view_changes_put_back", play(false, &kept));
+    Run(device, 8, 0, "velmora_still_view_changes_drawn", play(true, &drawn));
+    ASSERT_EQ(kept.pictures.size(), drawn.pictures.size());
+    for (size_t i = 0; i < kept.pictures.size(); ++i) {
+        EXPECT_EQ(kept.pictures[i], drawn.pictures[i]) << "frame " << i;
+        EXPECT_EQ(kept.repeated[i], drawn.repeated[i]) << "frame " << i;
+    }
+    EXPECT_EQ(drawn.mismatches, 0u) << "a view put back is the view drawing gives";
+    EXPECT_GT(drawn.checks, 6u);
+    EXPECT_GT(kept.putBack, 6u);
+    // Standing still before the key, the camera moving while it is held,
+    // still again once it settles.
+    EXPECT_TRUE(kept.repeated[kept.pitchedAt - 1]);
+    EXPECT_FALSE(kept.repeated[kept.pitchedAt + 1]) << "the camera pitched";
+    EXPECT_TRUE(kept.repeated[kept.pointerAt - 1]) << "the camera settled";
+    // The pointer and the snow are drawn over the view: its own drawing
+    // still repeats, while the picture changes.
+    EXPECT_NE(kept.pictures[kept.pointerAt], kept.pictures[kept.pointerAt - 1]) << "the pointer moved";
+    EXPECT_TRUE(kept.repeated[kept.pointerAt + 1]);
+    EXPECT_NE(kept.pictures[kept.snowAt + 2], kept.pictures[kept.snowAt + 1]) << "the snow falls";
+    EXPECT_TRUE(kept.repeated[kept.snowAt + 2]);
 }
 
 // The pixels of the 3D view whose colour passes a test (16-bit device).
@@ -507,17 +628,7 @@ TEST_F(WholeFrameEndToEnd, F7DrawsTheWorldInTheEditorWithItsDisplayKeys) {
     Counts game, cells, outlined, bare;
     int editorAfterF7 = 0, editorAfterP = 1;
     std::string pictures;
-    // One turn of the main loop: its input snapshots (the editor's frame,
-    // unlike the game's, takes none of its own), the window messages (here
-    // key events of the keyboard hook), then the frame.
-    const auto loop = [this](uint32_t key = 0, uint32_t info = 0) {
-        Ports().snapshotKeyboard();
-        Ports().enterMouseButtonKeys();
-        Ports().snapshotMouse();
-        if (key) KeyboardHookProc(0, key, info);
-        clock_.Advance(32);
-        App.frameFunction();
-    };
+    const auto loop = [this](uint32_t key = 0, uint32_t info = 0) { Turn(key, info); };
     const auto press = [&loop](uint32_t key) {
         loop(key, 0);
         loop(key, 0x80000000u);

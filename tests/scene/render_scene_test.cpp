@@ -36,6 +36,7 @@ namespace {
 std::vector<std::string> g_seen;
 int g_beginResult = 1;
 int g_mapKey = 0;
+bool g_viewUnchanged = false;
 bool g_fastMouse = false;
 uint8_t g_builderViewSeenByTopLayer = 255;
 
@@ -75,7 +76,13 @@ void InstallRecorders() {
     c.drawSky = [] { Note("DrawSky"); };
     c.fillViewBlack = [] { Note("FillViewBlack"); };
     c.computeViewFootprint = [] { Note("ComputeViewFootprint"); };
+    c.viewUnchanged = [](bool skySkipped) {
+        Note(skySkipped ? "ViewUnchanged(sky skipped)" : "ViewUnchanged");
+        return g_viewUnchanged;
+    };
     c.visibleObjectPass = [] { Note("VisibleObjectPass"); };
+    c.viewDrawn = [] { Note("ViewDrawn"); };
+    c.putBackView = [] { Note("PutBackView"); };
     c.handleViewInput = [] { Note("HandleViewInput"); };
     c.updateGameScreenGui = [] { Note("UpdateGameScreenGui"); };
     c.drawWorldOverlays = [] { Note("DrawWorldOverlays"); };
@@ -112,10 +119,12 @@ Calls Join(std::initializer_list<Calls> parts) {
     return out;
 }
 
-const Calls kGameFrameHead = {"NetGameStartStep", "SimulationFrame", "AddTrackPoint", "CheckViewSize", "ClearViewZ"};
-const Calls kGameFrameBody = {"ComputeViewFootprint",    "BeginScene",         "VisibleObjectPass",
-                              "HandleViewInput",         "UpdateMenuTree",     "UpdateGameScreenGui",
-                              "DrawWorldOverlays"};
+// The footprint comes first: a view that repeats the frame before's is
+// put back instead of cleared, filled and drawn.
+const Calls kGameFrameHead = {"NetGameStartStep", "SimulationFrame", "AddTrackPoint", "CheckViewSize",
+                              "ComputeViewFootprint"};
+const Calls kGameFrameBody = {"BeginScene",      "VisibleObjectPass",   "ViewDrawn",        "HandleViewInput",
+                              "UpdateMenuTree", "UpdateGameScreenGui", "DrawWorldOverlays"};
 const Calls kGameFrameInterface = {"DrawBackBufferOverlays", "DrawGameScreenGuiLocked", "FlushDirtyRects",
                                    "DrawUnitCloseUp", "EndScene"};
 const Calls kGameFrameEnd = {"DrawScreenTopLayer", "GameScreenGui::EndFrame", "ClearUnitHighlights"};
@@ -126,6 +135,7 @@ protected:
         InstallRecorders();
         g_seen.clear();
         g_beginResult = 1;
+        g_viewUnchanged = false;
         g_mapKey = 0;
         g_fastMouse = false;
         view_.followed = &fort_;
@@ -176,10 +186,22 @@ TEST_F(RenderSceneTest, TheGameFrameRunsInItsOrder) {
     TheFogController.applyPending = 1;
     const Calls expected =
         Join({{"NetGameStartStep", "FogController::Apply", "SimulationFrame", "AddTrackPoint", "CheckViewSize",
-               "ClearViewZ", "DrawSky"},
+               "ComputeViewFootprint", "ViewUnchanged", "ClearViewZ", "DrawSky"},
               kGameFrameBody, kGameFrameInterface, kGameFrameEnd, kTail});
     EXPECT_EQ(Frame(), expected);
     EXPECT_EQ(TheFogController.applyPending, 0);
+    EXPECT_EQ(last_, 1);
+    EXPECT_EQ(SceneFrameCount, 1);
+}
+
+TEST_F(RenderSceneTest, AViewThatRepeatsIsPutBackInsteadOfDrawn) {
+    g_viewUnchanged = true;
+    const Calls expected = Join({kGameFrameHead,
+                                 {"ViewUnchanged", "BeginScene", "PutBackView", "HandleViewInput", "UpdateMenuTree",
+                                  "UpdateGameScreenGui", "DrawWorldOverlays", "Weather::Update", "Weather::Draw"},
+                                 kGameFrameInterface, kGameFrameEnd, kTail});
+    CreateWeatherEffect(1);
+    EXPECT_EQ(Frame(), expected) << "everything over the view is drawn as before";
     EXPECT_EQ(last_, 1);
     EXPECT_EQ(SceneFrameCount, 1);
 }
@@ -227,8 +249,8 @@ TEST_F(RenderSceneTest, AResetPendingSkipsSkyWeatherAndTheMapKey) {
     CreateWeatherEffect(1);
     g_mapKey = 1;
     TheViewFootprint.horizonVisible = 1;
-    const Calls expected = Join({kGameFrameHead, {"FillViewBlack"}, kGameFrameBody, kGameFrameInterface,
-                                 kGameFrameEnd, kTail});
+    const Calls expected = Join({kGameFrameHead, {"ViewUnchanged(sky skipped)", "ClearViewZ", "FillViewBlack"},
+                                 kGameFrameBody, kGameFrameInterface, kGameFrameEnd, kTail});
     EXPECT_EQ(Frame(), expected);
     EXPECT_EQ(TheViewFootprint.horizonVisible, 0);
 }

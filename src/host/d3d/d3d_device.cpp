@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "host/d3d/device_caps.h"
 #include "host/d3d/execute_buffer.h"
@@ -196,6 +197,19 @@ D3dResult HostD3DDevice::EndScene() {
 void HostD3DDevice::EndLayer() {
     // Only recorded drawing is held back; what was drawn at once is done.
     if (inScene_ && drawing_) raster_.Flush();
+}
+
+void HostD3DDevice::GetStates(States* out) const {
+    std::copy(std::begin(renderStates_), std::end(renderStates_), out->render);
+    std::copy(std::begin(lightStates_), std::end(lightStates_), out->light);
+    std::copy(std::begin(transforms_), std::end(transforms_), out->transforms);
+}
+
+void HostD3DDevice::SetStates(const States& states) {
+    std::copy(std::begin(states.render), std::end(states.render), renderStates_);
+    std::copy(std::begin(states.light), std::end(states.light), lightStates_);
+    std::copy(std::begin(states.transforms), std::end(states.transforms), transforms_);
+    pipelineDirty_ = true;
 }
 
 D3dResult HostD3DDevice::SetRenderState(uint32_t state, uint32_t value) {

@@ -77,6 +77,23 @@ public:
     // picture is the same with or without the split.
     void EndLayer();
 
+    // The render, light and transform states as a whole. A frame that puts
+    // back the pixels of a drawing instead of drawing it again puts back the
+    // states the drawing left as well, so that what is drawn after sees the
+    // device as the drawing would have left it.
+    struct TransformState {
+        bool byHandle = false;
+        D3dMatrixHandle handle = 0;
+        D3dMatrix value = D3dIdentityMatrix();
+    };
+    struct States {
+        uint32_t render[kRenderStateCount] = {};
+        uint32_t light[kLightStateCount] = {};
+        TransformState transforms[4];  // index 1 world, 2 view, 3 projection
+    };
+    void GetStates(States* out) const;
+    void SetStates(const States& states);
+
     D3dResult SetRenderState(uint32_t state, uint32_t value);
     D3dResult GetRenderState(uint32_t state, uint32_t* value) const;
     D3dResult SetLightState(uint32_t state, uint32_t value);
@@ -125,11 +142,7 @@ private:
     HostD3DDevice(D3dDeviceKind kind, RenderTargetAccess* target);
     ~HostD3DDevice() override;
 
-    struct TransformSlot {
-        bool byHandle = false;
-        D3dMatrixHandle handle = 0;
-        D3dMatrix value = D3dIdentityMatrix();
-    };
+    using TransformSlot = TransformState;
 
     D3dMatrix ResolveTransform(const TransformSlot& slot) const;
     D3dMatrix CombinedTransform() const;

@@ -23,11 +23,15 @@ uint32_t ExpandChannel(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
-uint64_t NewTextureStamp() {
-    // Process-wide: images are made on any thread that loads a texture.
-    static std::atomic<uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
+namespace {
+// The next stamp. Process-wide: images are made on any thread that loads a
+// texture.
+std::atomic<uint64_t> g_nextStamp{1};
+}  // namespace
+
+uint64_t NewTextureStamp() { return g_nextStamp.fetch_add(1, std::memory_order_relaxed); }
+
+uint64_t TextureStampsIssued() { return g_nextStamp.load(std::memory_order_relaxed) - 1; }
 
 uint32_t ExpandPixel16(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
     return (ExpandChannel(pixel, redMask) << 16) | (ExpandChannel(pixel, greenMask) << 8) |

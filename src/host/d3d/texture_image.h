@@ -15,6 +15,9 @@ constexpr uint32_t kTexelKeyed = 0x01000000u;
 
 // A stamp no texture image has had yet (process-wide, any thread).
 uint64_t NewTextureStamp();
+// How many stamps were given so far: it changes whenever any texture image
+// is made or its texels change, and at no other time.
+uint64_t TextureStampsIssued();
 
 struct TextureImage {
     int32_t width = 0, height = 0;

@@ -110,6 +110,17 @@ void RenderBuckets::DrawSorted(GrowArray* list, const Matrix4* matrix) {
     (void)matrix;
 }
 
+bool RenderBuckets::Holds() const {
+    const auto holds = [](const GrowArray* list) { return list && list->count > 0; };
+    for (int32_t i = 0; unitBuckets_ && i < kUnitBucketCount; ++i)
+        if (holds(unitBuckets_[i])) return true;
+    for (int32_t i = 0; effectBuckets_ && i < kEffectBucketCount; ++i)
+        if (holds(effectBuckets_[i])) return true;
+    for (const GrowArray* list : forts_)
+        if (holds(list)) return true;
+    return holds(sortedA_) || holds(sortedB_) || holds(sortedC_);
+}
+
 void RenderBuckets::DrawAll(HostD3DDevice* device, const Matrix4* matrix) {
     for (GrowArray* list : forts_) {
         for (uint32_t i = 0; list && i < uint32_t(list->count); ++i) {

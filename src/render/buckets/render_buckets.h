@@ -46,6 +46,9 @@ public:
     // buckets, unit buckets, fortresses, then the sorted lists B under the
     // blending states, A and C).
     void DrawAll(HostD3DDevice* device, const Matrix4* matrix);
+    // Whether any list holds something the next DrawAll draws (added since
+    // the last one, e.g. by the interface after the view was drawn).
+    bool Holds() const;
 
     static void SortByDepth(DepthEntry* entries, uint32_t count, const Matrix4* matrix);
     // -1 when a is deeper (drawn first), 1 when shallower, 0 when equal.

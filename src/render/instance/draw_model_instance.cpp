@@ -8,9 +8,11 @@
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/execute_buffer.h"
 #include "host/d3d/host_material.h"
+#include "host/d3d/host_viewport.h"
 #include "render/fog/fog_controller.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/render_viewport.h"
+#include "render/instance/drawing_inputs.h"
 #include "render/instance/lod_object.h"
 #include "render/instance/model_instance.h"
 #include "render/material/material_record.h"
@@ -343,6 +345,74 @@ int32_t DrawModelInstance(ModelInstance* instance, int32_t draw, int32_t top) {
         if (dim) UndimColours(record.handle.Get(), dimOffset);
     }
     return 1;
+}
+
+void AppendInstanceDrawInputs(const ModelInstance& instance, DrawingInputs& inputs) {
+    inputs.Add(instance.model);
+    inputs.AddBytes(instance.local.m, sizeof instance.local.m);
+    // The world matrix is made from the parent as it is when drawn.
+    inputs.Add(uint8_t(instance.parent != nullptr));
+    if (instance.parent) inputs.AddBytes(instance.parent->m, sizeof instance.parent->m);
+    inputs.Add(instance.variant);
+    inputs.Add(instance.channelTimes);
+    AppendInstanceLookInputs(instance, inputs);
+}
+
+void AppendInstanceLookInputs(const ModelInstance& instance, DrawingInputs& inputs) {
+    inputs.Add(instance.groundRadius);
+    inputs.Add(instance.groundRadiusSq);
+    inputs.Add(instance.brightness);
+    // The positions are the model's, cached once: where and how many.
+    inputs.Add(instance.cachedPositions);
+    inputs.Add(instance.cachedPositionCount);
+    const bool colours = InstanceColoursOn && instance.ownColours;
+    inputs.Add(uint8_t(colours));
+    if (colours) inputs.AddArray(instance.ownColours, instance.ownColourCount);
+}
+
+void AppendInstanceSceneInputs(DrawingInputs& inputs) {
+    inputs.AddBytes(ViewMatrix.m, sizeof ViewMatrix.m);
+    inputs.Add(LodByDistance);
+    inputs.Add(ForcedLodIndex);
+    inputs.Add(ForcedLodVariant);
+    const LodObject& lod = SceneLod;
+    inputs.Add(lod.set);
+    inputs.Add(lod.thresholdsSq);
+    inputs.Add(lod.distances);
+    inputs.Add(lod.topLevel);
+    inputs.Add(lod.scale);
+    inputs.Add(lod.spareScale);
+    inputs.Add(lod.largestBase);
+    inputs.Add(lod.spare);
+    inputs.Add(lod.row3Override);
+    inputs.Add(InstanceColoursOn);
+    const FogController& fog = TheFogController;
+    inputs.Add(fog.mode);
+    inputs.Add(fog.colourModelFlag);
+    inputs.Add(fog.hardware);
+    inputs.Add(fog.tableFog);
+    inputs.Add(fog.vertexFog);
+    inputs.Add(fog.noFog);
+    inputs.Add(fog.invertHaze);
+    inputs.Add(fog.end);
+    inputs.Add(fog.start);
+    inputs.Add(fog.startSquared);
+    inputs.Add(fog.scale);
+    inputs.Add(fog.fogOnBuffer);
+    inputs.Add(fog.fogOffBuffer);
+    inputs.Add(fog.fogOnActive);
+    inputs.Add(fog.ramp);
+    const HostViewport* viewport = CurrentRenderViewport();
+    inputs.Add(viewport);
+    if (viewport) {
+        const ViewportTransform& t = viewport->Transform();
+        const float clip[] = {t.xMin,   t.xMax,   t.yMin,       t.yMax,       t.zMin,       t.zMax,
+                              t.offsetX, t.scaleX, t.offsetY,   t.scaleY,     t.scaleZ,     t.screenXMin,
+                              t.screenXMax, t.screenYMin, t.screenYMax};
+        const int32_t box[] = {t.left, t.top, t.right, t.bottom};
+        inputs.Add(clip);
+        inputs.Add(box);
+    }
 }
 
 int32_t GetAttachedPartPosition(ModelInstance* instance, int32_t partId, float out[3]) {

@@ -9,6 +9,7 @@
 
 namespace velmora {
 
+class DrawingInputs;
 struct Matrix4;
 struct ModelInstance;
 struct ModelPart;
@@ -22,6 +23,19 @@ extern int32_t InstanceColoursOn;
 // executing; top != 0 takes the highest level of variant row 0 whatever the
 // distance. 1, or 0 when locking a buffer failed.
 int32_t DrawModelInstance(ModelInstance* instance, int32_t draw, int32_t top);
+
+// Adds to `inputs` what DrawModelInstance(instance, 1, 0) reads of the
+// instance: its model, placement and parent, damage row and animation
+// times, and its look (below). What every instance's drawing reads alike is
+// added once by AppendInstanceSceneInputs.
+void AppendInstanceDrawInputs(const ModelInstance& instance, DrawingInputs& inputs);
+// The instance's look alone: its ground radius, brightness, cached fog
+// positions and own colours (for an owner that places the model, matrices,
+// row and times into its instance afresh at every draw).
+void AppendInstanceLookInputs(const ModelInstance& instance, DrawingInputs& inputs);
+// What the drawing of every instance reads: the camera, the levels of
+// detail, whether own colours are used, the fog and the render viewport.
+void AppendInstanceSceneInputs(DrawingInputs& inputs);
 
 // World and camera matrices of the instance and its level: lod -1 (beyond
 // the far limit) .. LOD count - 1; row = variant x LOD count.

@@ -16,6 +16,7 @@
 #include "render/fog/fog_controller.h"
 #include "render/framework/d3d_app.h"
 #include "render/instance/draw_model_instance.h"
+#include "render/instance/drawing_inputs.h"
 #include "render/math/view_matrices.h"
 #include "scene/shadow/ground_quad.h"
 #include "unit/moving_object.h"
@@ -580,12 +581,6 @@ void ViewFootprint::ComputeViewFootprint() {
             RasteriseFootprintQuad();
         else if (cornerCount == 3)
             RasteriseFootprintTriangle();
-        // The ground's points take the per-vertex fog the models take.
-        const FogController& fog = TheFogController;
-        GroundFog groundFog;
-        if (fog.WritesVertexFog()) groundFog = GroundFog{fog.mode, fog.startSquared, fog.scale, fog.ramp};
-        groundGrid.DrawCells(groundGrid.cellList, ViewMatrix, CombinedMatrix, horizonVisible, horizonFraction,
-                             groundFog);
     }
 
     Fort* followed = FollowedFort();
@@ -617,7 +612,13 @@ void ViewFootprint::VisibleObjectPass() {
     HostD3DDevice* device = info ? info->device : nullptr;
     HostViewport* viewport = info ? info->viewport : nullptr;
     if (!CoversOnlyFollowedFort()) {
+        // The listed cells' points, projected with the horizon the sky
+        // found; they take the per-vertex fog the models take.
         FogController& fog = TheFogController;
+        GroundFog groundFog;
+        if (fog.WritesVertexFog()) groundFog = GroundFog{fog.mode, fog.startSquared, fog.scale, fog.ramp};
+        groundGrid.DrawCells(groundGrid.cellList, ViewMatrix, CombinedMatrix, horizonVisible, horizonFraction,
+                             groundFog);
         if (fog.fogOnBuffer && !fog.fogOnActive && device) {
             device->Execute(fog.fogOnBuffer, viewport, D3DEXECUTE_UNCLIPPED);
             fog.fogOnActive = 1;
@@ -656,6 +657,80 @@ void ViewFootprint::VisibleObjectPass() {
         ApplyViewMatrix();
     }
     buckets.DrawAll(device, &CombinedMatrix);
+}
+
+void ViewFootprint::AppendDrawInputs(DrawingInputs& inputs) {
+    const bool onlyFollowed = CoversOnlyFollowedFort();
+    inputs.Add(uint8_t(onlyFollowed));
+    if (!onlyFollowed) {
+        inputs.Tag(0);  // the ground (no node kind)
+        inputs.Add(horizonVisible);
+        inputs.Add(horizonFraction);
+        groundGrid.AppendDrawInputs(groundGrid.cellList, inputs);
+    }
+    // The eye the fortresses are lit from (DrawFortFromTheView's).
+    static const float kNoEye[3] = {0.0f, 0.0f, 0.0f};
+    const float* eye = CurrentPlayerView ? CurrentPlayerView->eye : kNoEye;
+    for (int32_t cell = 0; cell < visibleCount; ++cell)
+        for (FootprintNode* node = heads[cell]; node; node = node->next) {
+            inputs.Tag(uint32_t(node->kind));
+            switch (node->kind) {
+            case kNodeWorldObject:
+                AppendInstanceDrawInputs(*static_cast<ModelInstance*>(node->object), inputs);
+                break;
+            case kNodeMovingObject:
+                AppendMovingObjectDrawInputs(*static_cast<MovingObject*>(node->object), inputs);
+                break;
+            case kNodeFort: {
+                const Fort* fort = static_cast<const Fort*>(node->object);
+                inputs.Add(fort->team);
+                AppendFortDrawInputs(fort, eye, inputs);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    // Whatever draws itself is not known here: the view is drawn.
+    if (!HideSceneExtras && extraCount > 0) inputs.MarkUnrepeatable();
+    // What the interface put in the buckets after the last view was drawn
+    // (the placement preview, its range markers) is drawn with this one:
+    // the view is drawn.
+    if (buckets.Holds()) inputs.MarkUnrepeatable();
+    inputs.Add(HideSceneExtras);
+    inputs.Add(buckets.sortingOn);
+    inputs.Add(buckets.textureBlendMode);
+    inputs.Add(buckets.drawInstance);
+    inputs.Add(buckets.updateFortTransform);
+    inputs.Add(buckets.drawFort);
+}
+
+void ViewFootprint::PassWithoutDrawing() {
+    // VisibleObjectPass's walk, keeping what it does besides drawing: the
+    // moving objects' draw matrices and count, each fortress's render
+    // transform (all of them first, as the buckets make them) and the
+    // view's fortress's selection markers.
+    std::vector<Fort*>& forts = keptForts_;
+    forts.clear();
+    drawnObjects = 0;
+    for (int32_t cell = 0; cell < visibleCount; ++cell)
+        for (FootprintNode* node = heads[cell]; node; node = node->next) {
+            ++drawnObjects;
+            if (node->kind == kNodeMovingObject) {
+                DrawMovingObject(static_cast<MovingObject*>(node->object), nullptr);
+            } else if (node->kind == kNodeFort) {
+                Fort* fort = static_cast<Fort*>(node->object);
+                forts.push_back(fort);
+                for (MovingObject* object = fort->activeObjects.head; object; object = object->next)
+                    DrawMovingObject(object, nullptr);
+            }
+        }
+    // The buckets draw the fortresses by team (list 0 for a team past the
+    // lists).
+    auto list = [](const Fort* fort) { return fort->team < uint32_t(kFortListCount) ? fort->team : 0u; };
+    std::stable_sort(forts.begin(), forts.end(), [&list](const Fort* a, const Fort* b) { return list(a) < list(b); });
+    for (Fort* fort : forts) fort->UpdateRenderTransform();
+    for (Fort* fort : forts) FortDrawBookkeeping(fort);
 }
 
 void ConfigureSceneBuckets() { ConfigureBuckets(SceneRenderBuckets); }

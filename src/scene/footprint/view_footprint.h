@@ -14,6 +14,7 @@
 
 namespace velmora {
 
+class DrawingInputs;
 struct Fort;
 struct MovingObject;
 struct MovingObjectList;
@@ -59,6 +60,14 @@ public:
     void ComputeViewFootprint();
     // Once per frame inside the scene: ground, lists, extras, buckets.
     void VisibleObjectPass();
+    // Adds what VisibleObjectPass reads to draw this frame's lists
+    // (drawing_inputs.h): the ground's cells, and each world object,
+    // moving object and fortress in view in the order they are drawn.
+    // What all of them read (the camera, the fog) is the caller's.
+    void AppendDrawInputs(DrawingInputs& inputs);
+    // In place of VisibleObjectPass in a frame that puts the view's pixels
+    // back: what the pass does besides drawing.
+    void PassWithoutDrawing();
 
     const CellEntry* FindCellEntry(int32_t key) const;
     static int CompareCellEntries(const void* a, const void* b);
@@ -143,6 +152,7 @@ private:
     StampCell* Stamp(int32_t column, int32_t row);
     bool CoversOnlyFollowedFort() const;
     bool objectsCollected_ = false;
+    std::vector<Fort*> keptForts_;  // PassWithoutDrawing's scratch
 };
 
 // The scene's footprint. Global: the camera update, the sector maps, the

@@ -7,6 +7,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_ground_shadow.h"
+#include "render/instance/drawing_inputs.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/direct3d.h"
@@ -354,8 +355,31 @@ int32_t DrawFortGroundQuad(GroundQuad* quad, HostD3DDevice* device, const float 
     return quad->Draw(device, info ? info->viewport : nullptr, ViewMatrix, eye);
 }
 
+void AppendFortGroundQuadInputs(const GroundQuad* quad, const float eye[3], DrawingInputs& inputs) {
+    inputs.Add(quad);
+    if (!quad) return;
+    inputs.Add(quad->Buffer());
+    const Fort* owner = quad->Owner();
+    inputs.Add(owner);
+    if (owner) {
+        inputs.Add(owner->x);
+        inputs.Add(owner->z);
+        inputs.Add(owner->heading);
+    }
+    inputs.AddBytes(eye, 3 * sizeof(float));
+    for (uint32_t i = 0; i < kGroundQuadVertexCount; ++i) inputs.AddBytes(quad->Point(int(i)), 3 * sizeof(float));
+    const GroundQuadShared& s = TheGroundQuadShared;
+    inputs.Add(s.blended);
+    inputs.Add(s.blendCapable);
+    inputs.Add(s.rule.ceiling);
+    inputs.Add(s.rule.slope);
+    inputs.Add(s.materialHandle);
+    inputs.Add(s.matrix);
+}
+
 void InstallFortGroundShadow() {
-    TheFortShadowCalls() = {&CreateFortGroundQuad, &RebuildFortGroundQuad, &DrawFortGroundQuad, &DeleteFortGroundQuad};
+    TheFortShadowCalls() = {&CreateFortGroundQuad, &RebuildFortGroundQuad, &DrawFortGroundQuad, &DeleteFortGroundQuad,
+                            &AppendFortGroundQuadInputs};
 }
 
 namespace {

@@ -16,6 +16,7 @@
 
 namespace velmora {
 
+class DrawingInputs;
 struct Fort;
 class HostD3DDevice;
 class HostDirect3D;
@@ -80,6 +81,7 @@ public:
 
     bool Stippled() const;
     HostExecuteBuffer* Buffer() const { return buffer_; }
+    const Fort* Owner() const { return owner_; }
     const float* Point(int i) const { return points_[i]; }
 
 private:
@@ -104,7 +106,10 @@ int32_t RebuildFortGroundQuad(GroundQuad* quad);
 void DeleteFortGroundQuad(GroundQuad*& quad);
 // Draws it on the device with the running game's viewport and view matrix.
 int32_t DrawFortGroundQuad(GroundQuad* quad, HostD3DDevice* device, const float eye[3]);
-// Makes the fortresses use these four (fort/fort_ground_shadow.h). Done
+// Adds what DrawFortGroundQuad reads (drawing_inputs.h): the owner's
+// place and heading, the nine points, the height rule and the buffer.
+void AppendFortGroundQuadInputs(const GroundQuad* quad, const float eye[3], DrawingInputs& inputs);
+// Makes the fortresses use these five (fort/fort_ground_shadow.h). Done
 // when the shadow is linked in; the application calls it again at start-up
 // so that a program always links it.
 void InstallFortGroundShadow();

@@ -13,6 +13,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/material/ground_materials.h"
 #include "render/math/view_matrices.h"
+#include "render/instance/drawing_inputs.h"
 #include "render/math/projection_values.h"
 #include "render/palette/world_palette.h"
 
@@ -131,6 +132,23 @@ void DrawSky() {
     DisplayRect rect{ViewRect.x, ViewRect.y, ViewRect.x + ViewRect.width, ViewRect.y + rows};
     BltFx fx = TheFogSettings.mode == 2 ? SkyFill : BlackFill;
     info->renderTarget->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+void AppendSkyInputs(bool skipped, DrawingInputs& inputs) {
+    inputs.Add(uint8_t(skipped));
+    inputs.Add(ViewRect.x);
+    inputs.Add(ViewRect.y);
+    inputs.Add(ViewRect.width);
+    inputs.Add(ViewRect.height);
+    if (skipped) return;
+    inputs.Add(uint8_t(CurrentPlayerView != nullptr));
+    if (CurrentPlayerView) inputs.Add(CurrentPlayerView->eye);
+    inputs.AddBytes(ViewMatrix.m, sizeof ViewMatrix.m);
+    inputs.AddBytes(ProjectionMatrix.m, sizeof ProjectionMatrix.m);
+    inputs.Add(ProjectionFar);
+    inputs.Add(TheFogSettings.mode);
+    inputs.Add(SkyFill.fillColor);
+    inputs.Add(BlackFill.fillColor);
 }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 
 namespace velmora {
 
+class DrawingInputs;
 struct Matrix4;
 
 // The fills: the world's ground colour, the light grey of haze, black.
@@ -43,5 +44,10 @@ int32_t SkyBandRows(int32_t viewHeight, float y);
 // Paints the band above the horizon (haze: SkyFill, else BlackFill) and sets
 // the footprint's horizon flag and fraction.
 void DrawSky();
+// Adds what DrawSky reads (drawing_inputs.h): the eye, the camera's
+// matrices and far distance, the view's rectangle, the fog mode and the
+// fills. With skipped, the view is filled black in its place (the view's
+// rectangle alone).
+void AppendSkyInputs(bool skipped, DrawingInputs& inputs);
 
 }  // namespace velmora

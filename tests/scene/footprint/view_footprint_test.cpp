@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -15,8 +17,10 @@
 #include "game/fort_parking.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
+#include "game/proj_type.h"
 #include "game/session_pools.h"
 #include "platform/debug/position_key.h"
+#include "render/instance/drawing_inputs.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/moving_object.h"
 #include "unit/moving_object_draw.h"
@@ -131,6 +135,8 @@ TEST_F(ViewFootprintTest, OneCameraPerCase) {
     Frame(Camera(0, 300, 0, float(M_PI / 2)));
     EXPECT_GE(f.visMaxColumn - f.visMinColumn, 8);
     EXPECT_LE(f.visMaxColumn - f.visMinColumn, 12);
+    // The pass prepares the listed cells' points before it draws them.
+    f.VisibleObjectPass();
     EXPECT_GE(f.groundGrid.PreparedCells(), f.visibleCount);
 }
 
@@ -341,6 +347,110 @@ TEST_F(ViewFootprintTest, FortressesByKindAndFollowing) {
         EXPECT_TRUE(Nodes(kNodeWorldObject).empty());
     }
     TheFortList.first = nullptr;
+}
+
+// What the pass would draw is recorded before it draws (a view whose
+// record repeats the frame before's is put back instead of drawn): two
+// frames of a view where nothing moves record the same, and any change of
+// what is in view (a world object worn darker, a shot flying on, its model
+// animating, the fortress turning or its mesh rebuilt, the camera moving
+// its footprint) records otherwise. What lies out of view changes nothing.
+TEST_F(ViewFootprintTest, TheDrawingInputsRepeatOnlyWhileNothingInViewChanges) {
+    WorldObject* rock = Place(20, 20);
+    ASSERT_NE(rock, nullptr);
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    ProjType shell{};
+    shell.kind = 3;
+    MovingObjectList active, free;
+    MovingObject shot(&active, &free), away(&active, &free);
+    shot.Activate();
+    away.Activate();
+    for (MovingObject* o : {&shot, &away}) {
+        o->type = &shell;
+        o->model = reinterpret_cast<Model*>(&shell);  // a model's address: it is not read
+    }
+    shot.position[0] = 30.0f;
+    away.position[0] = 2500.0f;
+    Fort fort(nullptr, nullptr);
+    fort.effectiveFlags = kFortDrawn;
+    fort.x = -40.0f;
+    fort.boundingRadius = 20.0f;
+    fort.mesh.vertices.resize(3);
+    fort.mesh.vertexCount = 3;
+    fort.mesh.triangles = {0, 1, 2};
+    fort.mesh.triangleCount = 1;
+    TheFortList.first = &fort;
+    const ViewFootprintInputs camera = Camera(0, 300, 0, float(M_PI / 2));
+    const auto record = [&](const ViewFootprintInputs& at) {
+        Frame(at);
+        f.CollectMovingObjects(&active);
+        DrawingInputs inputs;
+        f.AppendDrawInputs(inputs);
+        f.VisibleObjectPass();
+        return inputs;
+    };
+    // The shot's first draw places it (what its later draws start from).
+    EXPECT_FALSE(shot.placed);
+    const DrawingInputs placing = record(camera);
+    EXPECT_TRUE(shot.placed);
+    const DrawingInputs first = record(camera);
+    EXPECT_FALSE(first.Same(placing)) << "a shot drawn for the first time";
+    ASSERT_EQ(Nodes(kNodeMovingObject).size(), 1u);
+    ASSERT_EQ(Nodes(kNodeFort).size(), 1u);
+    EXPECT_TRUE(record(camera).Same(first)) << "nothing changed";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"a shot out of view flies on", [&] { away.position[2] += 5.0f; }, false},
+        {"the world object is worn darker", [&] { rock->damageLook = 0.5f; }, true},
+        {"the shot flies on", [&] { shot.position[2] += 5.0f; }, true},
+        {"the shot's model animates", [&] { shot.modelParameters[0] += 0.25f; }, true},
+        {"the fortress turns", [&] { fort.heading += 0.01f; }, true},
+        {"the fortress's mesh is rebuilt", [&] { fort.mesh.vertices[1].x += 1.0f; }, true},
+        {"the camera moves on", [&] {}, true},
+    };
+    ViewFootprintInputs at = camera;
+    for (const Case& c : cases) {
+        const DrawingInputs before = record(at);
+        c.change();
+        if (std::string(c.name) == "the camera moves on") at.origin[0] += 200.0f;
+        const DrawingInputs after = record(at);
+        EXPECT_EQ(!after.Same(before), c.changes) << c.name;
+        EXPECT_TRUE(record(at).Same(after)) << c.name << ", then nothing more";
+    }
+    TheFortList.first = nullptr;
+}
+
+// What the interface puts in the buckets after a view was drawn (the
+// placement preview and its range markers, drawn with the next view) makes
+// that view one to draw: once the pass has drawn and emptied the buckets,
+// the records repeat again.
+TEST_F(ViewFootprintTest, AViewWithSomethingLeftInTheBucketsIsDrawn) {
+    WorldObject* rock = Place(20, 20);
+    ASSERT_NE(rock, nullptr);
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    const ViewFootprintInputs camera = Camera(0, 300, 0, float(M_PI / 2));
+    const auto record = [&] {
+        Frame(camera);
+        DrawingInputs inputs;
+        f.AppendDrawInputs(inputs);
+        f.VisibleObjectPass();
+        return inputs;
+    };
+    const DrawingInputs before = record();
+    ASSERT_TRUE(record().Same(before));
+    ASSERT_FALSE(f.buckets.Holds());
+    ASSERT_EQ(f.buckets.AddSortedInstance(&rock->instance, 3), 1);
+    EXPECT_TRUE(f.buckets.Holds());
+    const DrawingInputs held = record();
+    EXPECT_FALSE(held.Same(before)) << "the buckets held a marker";
+    EXPECT_FALSE(f.buckets.Holds()) << "the pass drew it";
+    const DrawingInputs after = record();
+    EXPECT_TRUE(after.Same(before));
+    EXPECT_TRUE(record().Same(after));
 }
 
 TEST_F(ViewFootprintTest, LookingAboveTheHorizonRebuildsFromTheLastCorners) {
