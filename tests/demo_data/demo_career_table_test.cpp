@@ -31,6 +31,7 @@
 #include "render/palette/world_table.h"
 #include "script/script_image.h"
 #include "support/fort/fort_game_fixture.h"
+#include "support/front_end_data_set.h"
 #include "support/temp_dir.h"
 #include "unit/footprint.h"
 
@@ -262,6 +263,13 @@ TEST(DemoCareerPages, EveryMissionsPagesLieInsideTheFileAndRead) {
         EXPECT_NE(words.find("MISSION " + std::to_string(mission) + ": " + m.title), std::string::npos) << words;
         for (const CareerGoal& g : m.goals)
             EXPECT_NE(words.find(demo::CareerGoalWords(g, m)), std::string::npos) << demo::CareerGoalWords(g, m);
+        // A restart opens the first mission's pages: they say that a saved
+        // game is the way back, by the start menu's own row and the options'
+        // own button.
+        if (mission == 1) {
+            EXPECT_NE(words.find(test::kDataStartRows[2]), std::string::npos) << words;
+            EXPECT_NE(words.find("SAVE GAME"), std::string::npos) << words;
+        }
     }
     // The table's end: no record for a 25th mission.
     CareerRecord record;
