@@ -31,7 +31,7 @@ namespace {
 constexpr int kMission = 9;
 constexpr const char* kCareerFile = "savegame\\crv0002.a";
 constexpr const char* kCareerFileOnDisk = "SaveGame/crv0002.a";
-constexpr const char* kSave = "SaveGame\\nine.sav";
+constexpr const char* kMissionNineSave = "SaveGame\\nine.sav";
 constexpr uint32_t kEmbeddedFileChunk = 13;
 
 // The names of the files a save embeds.
@@ -72,15 +72,15 @@ TEST_F(CareerSave, AMissionStartedWithOrWithoutItsCareerFileIsSavedAndLoadsBack)
         EXPECT_EQ(MissionMachine->variables[size_t(demo::kCareerCarriedIn)], fileThere ? 1.0f : 0.0f);
         const int units = FortUnitCount(Me());
         const float x = Me()->x, z = Me()->z;
-        ASSERT_TRUE(SaveGame(kSave)) << "the save of the mission";
-        EXPECT_TRUE(ScanSaveFile(nullptr, kSave));
+        ASSERT_TRUE(SaveGame(kMissionNineSave)) << "the save of the mission";
+        EXPECT_TRUE(ScanSaveFile(nullptr, kMissionNineSave));
         EXPECT_EQ(EmbeddedNames(dir_.Read("SaveGame/nine.sav")),
                   fileThere ? std::vector<std::string>{kCareerFile} : std::vector<std::string>{});
         // The game goes on, the file goes; the load puts the game back as
         // saved, and the file with it when it was carried.
         ASSERT_TRUE(GameFileSystem()->RemoveLooseFile(kCareerFile) || !fileThere);
         for (int f = 0; f < 60; ++f) Frame();
-        ASSERT_TRUE(LoadGame(kSave));
+        ASSERT_TRUE(LoadGame(kMissionNineSave));
         ASSERT_NE(Me(), nullptr);
         EXPECT_EQ(FortUnitCount(Me()), units);
         EXPECT_FLOAT_EQ(Me()->x, x);
