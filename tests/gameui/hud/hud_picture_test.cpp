@@ -24,6 +24,7 @@
 #include "gameui/hud/hud_state.h"
 #include "gameui/radar/nav_points.h"
 #include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/text/bitmap_font.h"
@@ -82,10 +83,13 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
     TheNavPoints.SelectFirst();
     TheMenuTreeViews.navDistanceKm = 0.5f;
     // One unit selected: its name and its gauges' values.
-    MenuTreeItem item(nullptr, nullptr);
+    // A unit's row shows on the panel what its second gauge shows: here the
+    // unit's energy against its capacity.
+    UnitItem item(nullptr, nullptr, nullptr);
     item.SetName("Lancer");
     item.variant = 1;
     item.flags |= kTreeGauge | kTreeTwoGauges;
+    item.shownEnergy = 5.0f, item.shownCapacity = 9.0f;
     FortUnit unit;
     unit.type = UnitTypeAt(test::kTestUnitSmall);
     unit.hitPoints = 40.0f;
