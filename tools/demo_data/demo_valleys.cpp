@@ -370,11 +370,12 @@ DemoValley Crystal() {
 }
 
 // The fortress world of the builder: the first valley's rings on a paved
-// yard.
+// yard, its squares of paving between squares of lawn (a player's test
+// drive sees the ground move under the fortress, grey and green).
 DemoValley FortYard() {
     DemoValley v = Greyvale();
     v.name = "THE FORTRESS YARD";
-    v.ground = {{{120, 120, 115}, {136, 134, 128}, {110, 108, 100}, {95, 92, 88},
+    v.ground = {{{120, 120, 115}, {84, 132, 66}, {110, 108, 100}, {95, 92, 88},
                  {150, 146, 136}, {70, 90, 110}, {55, 70, 95}, {180, 180, 180}}};
     v.rock = {0.5f, 0.5f, 0.5f};
     v.mound = {0.45f, 0.5f, 0.4f};
