@@ -202,14 +202,17 @@ struct ComputerSkill {
     float fightWithin;
 };
 constexpr ComputerSkill kComputerSkills[] = {
-    // "EASY": its guns reload three times as slowly and shoot the enemy's
+    // "EASY": its guns reload five times as slowly and shoot the enemy's
     // special units first (a drill does not shoot back); it starts with a
     // quarter of the stocks, so that it can hardly build again what it
-    // loses, and closes in only on an enemy within 200.
-    {3.0f, 0.25f, 6, false, 200.0f},
-    // "MEDIUM": half as slowly again as it could, the attack units first,
-    // the stocks the set-up gives everyone.
-    {1.5f, 1.0f, 2, false, 350.0f},
+    // loses, and closes in only on an enemy within 200. (At three times,
+    // with the units' hit points as they are, a player who flies at it
+    // came out of the fight with less than one at "MEDIUM" does.)
+    {5.0f, 0.25f, 6, false, 200.0f},
+    // "MEDIUM": a fifth more slowly than it could, the attack units first,
+    // the stocks the set-up gives everyone: a player who flies at it
+    // wins some fights and loses some.
+    {1.2f, 1.0f, 2, false, 350.0f},
     // "HARD": as quickly as its guns allow, the generators first (guns
     // without them are not charged), half as much again to build with,
     // and it fires the missile batteries it carries.
