@@ -127,7 +127,7 @@ std::vector<CareerMission> BuildCareer() {
     add({0, "THE MIRROR DEPOT",
          "OUR DEPOT HOVERS BY THE LAKE. A WARDEN AND TWO HUNTERS COME FOR IT. GUARD IT AND SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1), Enemy(D::kHunter, 2, 45)}, true, 0, "",
+         {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1), Enemy(D::kHunter, 2, 100)}, true, 0, "",
          Layout({-350, -1450}, {{-1600, 1150}, {1650, 1100}, {0, 1500}}, {0, -1050})});
     add({0, "HEAVY GUNS",
          "BUILD A SIXTH CANNON, THEN SHOOT DOWN THE TWO WARDENS BEFORE SEVEN MINUTES ARE UP.",
