@@ -54,6 +54,10 @@ TEST_F(CareerDepotView, TheGuardMissionsDepotIsInThePictureOnceThePlayerFacesIt)
     // The player flies towards the depot until it lies well inside the
     // view ahead, as he does to guard it.
     const float x = depot->x, z = depot->z;
+    // The player takes the keys once the game shows (a second in): keys
+    // that go down before the game's first frame reads the keyboard are
+    // not the game's to see.
+    for (int i = 0; i < 31; ++i) Frame();
     int frames = 0;
     for (; frames < 4000 && std::hypot(me->x - x, me->z - z) > 200.0f; ++frames) {
         pilot_.FlyTowards(*me, x, z, 150.0f);
