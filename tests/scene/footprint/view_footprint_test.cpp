@@ -384,7 +384,7 @@ TEST_F(ViewFootprintTest, TheDrawingInputsRepeatOnlyWhileNothingInViewChanges) {
     shot.position[0] = 30.0f;
     away.position[0] = 2500.0f;
     Fort fort(nullptr, nullptr);
-    fort.effectiveFlags = kFortDrawn;
+    fort.effectiveFlags = kFortPresent | kFortDrawn;  // in play, with its deck
     fort.x = -40.0f;
     fort.boundingRadius = 20.0f;
     fort.mesh.vertices.resize(3);
