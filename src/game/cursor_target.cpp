@@ -48,6 +48,17 @@ int32_t FortHitTest(const Fort& fort, const float world[3], FortUnit** unit) {
     return HitTestLocal(fort, local, WorldToHexCell(local), unit);
 }
 
+Fort* FortAtPoint(Fort& own, const float world[3], FortUnit** unit, int32_t* result) {
+    *result = FortHitTest(own, world, unit);
+    if (*result) return &own;
+    for (Fort* f = TheFortList.first; f; f = f->next) {
+        if (f == &own) continue;
+        *result = FortHitTest(*f, world, unit);
+        if (*result) return f;
+    }
+    return nullptr;
+}
+
 bool CursorPointOnGround(const Fort& fort) { return fort.cursorPoint[1] == 0.0f; }
 
 int32_t UnitCanReachPoint(Fort& fort, FortUnit& unit) {
@@ -109,13 +120,8 @@ void UpdateCursorTarget() {
         return;
     }
     FortUnit* unit = nullptr;
-    int32_t result = FortHitTest(own, own.cursorPoint, &unit);
-    Fort* hit = result ? &own : nullptr;
-    for (Fort* f = TheFortList.first; !hit && f; f = f->next) {
-        if (f == &own) continue;
-        result = FortHitTest(*f, own.cursorPoint, &unit);
-        if (result) hit = f;
-    }
+    int32_t result = 0;
+    Fort* hit = FortAtPoint(own, own.cursorPoint, &unit, &result);
     if (!hit) {
         unit = nullptr;
         result = anyReach ? 0 : 1;

@@ -16,6 +16,12 @@ void WorldToFortFrame(const Fort& fort, const float world[3], float local[3]);
 // 0 no hex, 1 a hex, 2 a hex carrying a unit (returned in unit).
 int32_t FortHitTest(const Fort& fort, const float world[3], FortUnit** unit);
 
+// The fortress whose hexes the world point falls on: the own fortress
+// first, then the others in the fortress list's order; null for none. The
+// hit test's result (1 a hex, 2 a hex carrying a unit) and the unit go to
+// `result` and `unit`.
+Fort* FortAtPoint(Fort& own, const float world[3], FortUnit** unit, int32_t* result);
+
 // Whether the fortress's cursor point lies on the ground (the plane of
 // height 0 the pointer takes while the target level is set), not on the
 // flying height where the fortresses are.

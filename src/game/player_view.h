@@ -165,4 +165,8 @@ void CapUnitValuesByType(Fort* fort);
 // (unit_selection.h).
 void UpdateSelectionMarkers();
 
+// Whether a screen point lies in the 3D view: within its rectangle and,
+// in the windowed panel layout, not under a panel's corner.
+bool ScreenPointInView(int32_t x, int32_t y);
+
 }  // namespace velmora

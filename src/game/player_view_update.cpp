@@ -386,13 +386,19 @@ int PlayerView::LiftOverObstacles(float yaw) {
     }
 }
 
-int PlayerView::ScreenToPlane(int32_t x, int32_t y, float out[3], float planeY) const {
-    out[0] = out[1] = out[2] = 0.0f;
+bool ScreenPointInView(int32_t x, int32_t y) {
     const View3DRect& v = TheView3DRect;
-    if (x < v.left || x > v.right || y < v.top || y > v.bottom) return 0;
+    if (x < v.left || x > v.right || y < v.top || y > v.bottom) return false;
     if (TheViewSizeState.currentMode == 1)
         for (const auto& corner : v.panelCorner)
-            if (x < corner[0] && y >= corner[1]) return 0;
+            if (x < corner[0] && y >= corner[1]) return false;
+    return true;
+}
+
+int PlayerView::ScreenToPlane(int32_t x, int32_t y, float out[3], float planeY) const {
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!ScreenPointInView(x, y)) return 0;
+    const View3DRect& v = TheView3DRect;
     const int32_t hw = (v.right - v.left) / 2;
     const int32_t hh = (v.bottom - v.top) / 2;
     if (hw == 0 || hh == 0 || ProjectionScale[0] == 0.0f || ProjectionScale[1] == 0.0f) return 0;

@@ -23,6 +23,7 @@
 #include "game/unit_type_offer.h"
 #include "game/view_input_keys.h"
 #include "gameui/cursor/game_cursor.h"
+#include "gameui/drawn_unit_pick.h"
 // The tree record first: the screen header also declares a routine of its name.
 #include "gameui/menu_tree.h"
 #include "gameui/overlay/hex_quads.h"
@@ -393,6 +394,13 @@ int32_t ClassifyCursorTarget(int32_t x, int32_t y) {
     // plane of the target level), which the units' reach and the turret
     // read.
     fort->cursorOnGround = view->ScreenToPlane(x, y, fort->cursorPoint, plane);
+    // Where the plane under the pointer meets no fortress's deck, a unit of
+    // another fortress drawn under it is what the player points at (the
+    // building modes keep the plane: they place on the own grid).
+    FortUnit* deckUnit = nullptr;
+    int32_t deckResult = 0;
+    const bool onDeck = fort->cursorOnGround && FortAtPoint(*fort, fort->cursorPoint, &deckUnit, &deckResult);
+    if (view->viewMode == 0 && !onDeck && PickDrawnUnit(*fort, x, y, fort->cursorPoint)) fort->cursorOnGround = 1;
     fort->hasCursorPoint = fort->cursorOnGround;
     UpdateCursorTarget();
 

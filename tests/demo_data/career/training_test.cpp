@@ -8,6 +8,7 @@
 // lesson, one who fires beside the target at the fourth.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -20,10 +21,13 @@
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
 #include "game/app_state.h"
+#include "game/cursor_target.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
+#include "gameui/view_input.h"
 #include "platform/base/game_random.h"
 #include "script/script_vm.h"
+#include "unit/fort_unit.h"
 
 namespace velmora::test {
 namespace {
@@ -176,6 +180,68 @@ TEST_F(DemoTraining, AShotBesideTheTargetDoesNotEndTheFiringLesson) {
     });
     pilot_.ReleaseFire();
     EXPECT_EQ(Lesson(), 4) << "no hit after " << frames << " frames";
+}
+
+// At fighting distance the pointer picks the target where it is drawn, not
+// only where the flight plane meets its deck (a few rows, the deck seen
+// nearly edge on): the keeper turned to face the target inside a cannon's
+// reach, the pointer over its command tower, above the deck, where the
+// plane under the pointer lies beyond the target, picks the target and
+// arms the selected cannon; a shot fired there hits and ends the lesson.
+// Far to the side of the target nothing is picked.
+TEST_F(DemoTraining, ThePointerOverTheTargetsTowerAboveItsDeckPicksAndHitsIt) {
+    ASSERT_TRUE(Start());
+    PlayToTheFiringLesson();
+    if (HasFatalFailure()) return;
+    Fort* target = Target();
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target->commandUnit, nullptr);
+    int frames = 0;
+    for (; frames < 1000; ++frames) {
+        const float off = std::remainder(std::atan2(target->x - Me()->x, target->z - Me()->z) - Me()->heading,
+                                         2.0f * 3.1415927f);
+        if (std::fabs(off) < 0.05f) break;
+        pilot_.FlyTowards(*Me(), target->x, target->z, 0.0f);
+        Frame();
+    }
+    pilot_.LetGo();
+    for (int i = 0; i < 60; ++i) Frame();
+    const float distance = std::hypot(target->x - Me()->x, target->z - Me()->z);
+    ASSERT_LT(distance, 180.0f) << "the target is out of the cannons' reach after " << frames << " frames";
+    // Where the frame's drawing puts the target (headless frames draw
+    // nothing).
+    target->UpdateRenderTransform();
+    target->commandUnit->UpdateWorldTransform();
+    const int32_t cx = target->commandUnit->screenPoint[0], cy = target->commandUnit->screenPoint[1];
+    ASSERT_GE(target->commandUnit->screenPoint[2], 0) << "the target is behind the camera";
+    // The tower's column from its foot up (the tower stands some 6 pixels
+    // tall there): the plane alone meets the target on its foot alone.
+    const float plane = CursorPlaneHeight(*CurrentPlayerView);
+    int picked = 0, planePicked = 0;
+    for (int32_t dy = 1; dy <= 5; ++dy) {
+        float point[3];
+        FortUnit* unit = nullptr;
+        if (CurrentPlayerView->ScreenToPlane(cx, cy - dy, point, plane) && FortHitTest(*target, point, &unit))
+            ++planePicked;
+        ClassifyCursorTarget(cx, cy - dy);
+        if (Me()->cursorTarget.hitFort == target) ++picked;
+    }
+    EXPECT_EQ(picked, 5) << "of 5 rows over the tower, " << distance << " away (the plane alone: " << planePicked
+                         << ")";
+    EXPECT_LT(planePicked, picked);
+    ClassifyCursorTarget(cx + 200, cy - 3);
+    EXPECT_NE(Me()->cursorTarget.hitFort, target);
+    // Fired with the pointer over the tower, above the deck.
+    const int hitsBefore = Hits();
+    frames = Until(3, 3000, [&](Fort& me) {
+        if (Fort* t = Target()) {
+            t->UpdateRenderTransform();
+            pilot_.FireBeside(me, *t, 0, -3);
+        }
+    });
+    pilot_.ReleaseFire();
+    EXPECT_EQ(Lesson(), 4) << "no hit after " << frames << " frames";
+    EXPECT_GT(Hits(), hitsBefore);
 }
 
 }  // namespace
