@@ -16,15 +16,17 @@ bool PickDrawnUnit(const Fort& own, int32_t x, int32_t y, float point[3]) {
     float nearest = 0.0f;
     for (Fort* fort = TheFortList.first; fort; fort = fort->next) {
         if (fort == &own || !(fort->effectiveFlags & kFortPresent)) continue;
+        // The deck's height as drawn: the frame's origin.
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        float deck[3];
+        TransformPoint(fort->transform, origin, deck);
         ForEachFortUnit(fort, [&](FortUnit* unit) {
             int32_t rect[4];
             int32_t side = 0;
             if (!unit->UpdateScreenRect(rect, &side)) return;
             if (x < rect[0] || x > rect[2] || y < rect[1] || y > rect[3]) return;
-            float at[3], deck[3];
-            const float origin[3] = {0.0f, 0.0f, 0.0f};
+            float at[3];
             TransformPoint(fort->transform, unit->cellPosition, at);
-            TransformPoint(fort->transform, origin, deck);
             const float dx = at[0] - view->eye[0], dy = at[1] - view->eye[1], dz = at[2] - view->eye[2];
             const float d = dx * dx + dy * dy + dz * dz;
             if (found && d >= nearest) return;

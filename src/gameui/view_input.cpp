@@ -397,10 +397,12 @@ int32_t ClassifyCursorTarget(int32_t x, int32_t y) {
     // Where the plane under the pointer meets no fortress's deck, a unit of
     // another fortress drawn under it is what the player points at (the
     // building modes keep the plane: they place on the own grid).
-    FortUnit* deckUnit = nullptr;
-    int32_t deckResult = 0;
-    const bool onDeck = fort->cursorOnGround && FortAtPoint(*fort, fort->cursorPoint, &deckUnit, &deckResult);
-    if (view->viewMode == 0 && !onDeck && PickDrawnUnit(*fort, x, y, fort->cursorPoint)) fort->cursorOnGround = 1;
+    if (view->viewMode == 0) {
+        FortUnit* deckUnit = nullptr;
+        int32_t deckResult = 0;
+        const bool onDeck = fort->cursorOnGround && FortAtPoint(*fort, fort->cursorPoint, &deckUnit, &deckResult);
+        if (!onDeck && PickDrawnUnit(*fort, x, y, fort->cursorPoint)) fort->cursorOnGround = 1;
+    }
     fort->hasCursorPoint = fort->cursorOnGround;
     UpdateCursorTarget();
 
