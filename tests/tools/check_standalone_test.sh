@@ -8,8 +8,12 @@
 # compiling on its own after a change to a header it includes is checked
 # again and fails. With --since, only the batches a change since a commit
 # reaches are checked (as the build recorded their reading, or, in a tree
-# not built yet, as the sources' includes tell), and every batch once the
-# build's settings changed.
+# not built yet, as the sources' includes tell, each found in the include
+# folders the build's own command names: a header in a folder only -I or
+# -isystem names chooses the batch of the file that includes it), and
+# every batch once the build's settings changed; a batch whose file leads
+# to an include the scan cannot follow is checked whatever changed, and a
+# change that reaches no file says that none was checked.
 # Two test files that begin with GoogleTest's header (which the check
 # precompiles) compare unsigned with signed in an assertion, as the build
 # allows in a system header: they pass.
@@ -20,7 +24,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/planted_tree.sh"
 
 plant CMakeLists.txt 'cmake_minimum_required(VERSION 3.25)' 'project(Planted CXX)' \
     'set(CMAKE_CXX_STANDARD 20)' 'add_compile_options(-Wall -Wextra -Werror)' \
-    'add_library(planted STATIC a.cpp b.cpp c.cpp d.cpp e.cpp f.cpp g.cpp h.cpp)'
+    'add_library(planted STATIC a.cpp b.cpp c.cpp d.cpp e.cpp f.cpp g.cpp h.cpp)' \
+    'target_include_directories(planted PRIVATE widgets)' 'target_include_directories(planted SYSTEM PRIVATE parts)'
 plant counter.h '#pragma once' 'struct Counter { int count = 0; };'
 plant a.cpp '#include "counter.h"' '#include <string>' \
     'int A() { Counter c; return c.count + int(std::string("a").size()); }'
@@ -31,7 +36,12 @@ plant d.cpp 'int D() { return 4; }'
 plant e.cpp 'int E() { return 5; }'
 plant f.cpp '#include <gtest/gtest.h>' 'TEST(Planted, F) { unsigned f = 6; EXPECT_EQ(f, 6); }'
 plant g.cpp 'int G() { return 7; }'
-plant h.cpp '#include <gtest/gtest.h>' 'TEST(Planted, H) { unsigned h = 8; EXPECT_EQ(h, 8); }'
+# h.cpp uses a header found only through the folder -I names, which
+# includes one found only through the folder -isystem names.
+plant h.cpp '#include <gtest/gtest.h>' '#include "widget.h"' \
+    'TEST(Planted, H) { unsigned h = 8; EXPECT_EQ(h, 8); Widget w; EXPECT_EQ(w.part.size, 1); }'
+plant widgets/widget.h '#pragma once' '#include "part.h"' 'struct Widget { Part part; };'
+plant parts/part.h '#pragma once' 'struct Part { int size = 1; };'
 
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=2 \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 ||
@@ -105,6 +115,35 @@ plant g.cpp 'int G() { return 8; }'
 run_check "$check" --since HEAD "$work/fresh"
 [ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" ||
     fail "an unbuilt tree did not choose the changed source's batch alone ($status): $out"
+git -C "$work/src" checkout -q -- g.cpp
+# A header in a folder only the build's command names (-I widgets, and
+# -isystem parts through it): the batch of the file that includes it, in
+# the unbuilt tree as in the built one.
+for header in widgets/widget.h parts/part.h; do
+    printf '%s\n' '// a comment' >>"$work/src/$header"
+    for tree in fresh build; do
+        run_check "$check" --since HEAD "$work/$tree"
+        [ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" ||
+            fail "a change to $header, found through the command's folders, did not check h.cpp's batch in the $tree tree ($status): $out"
+    done
+    git -C "$work/src" checkout -q -- "$header"
+done
+# A change no file includes: none checked, and said so.
+plant notes.txt 'not a source'
+run_check "$check" --since HEAD "$work/fresh"
+[ "$status" -eq 0 ] && grep -q "the changes since HEAD reach none of the 4 files after the first of each batch: none was checked" <<<"$out" ||
+    fail "a change that reaches no file did not say that none was checked ($status): $out"
+rm "$work/src/notes.txt"
+# An include the scan cannot follow (one the build would make, under an
+# #if here): the batch of the file that has it is checked whatever
+# changed, and the file is named.
+plant e.cpp '#if defined(PLANTED_MADE_BY_THE_BUILD)' '#include "made_by_the_build.h"' '#endif' 'int E() { return 5; }'
+git -C "$work/src" -c user.name=t -c user.email=t@t commit -qam 'an include the build would make' || fail "cannot commit e.cpp"
+plant g.cpp 'int G() { return 8; }'
+run_check "$check" --since HEAD "$work/fresh"
+[ "$status" -eq 0 ] && grep -q "the 2 of 4 files" <<<"$out" &&
+    grep -q "check_standalone: e.cpp leads to an include the scan cannot follow" <<<"$out" ||
+    fail "an include the scan cannot follow did not check its batch ($status): $out"
 git -C "$work/src" checkout -q -- g.cpp
 plant counter.h '#pragma once' 'struct Counter { int count = 1; };'
 printf '%s\n' '# a comment' >>"$work/src/CMakeLists.txt"
