@@ -382,6 +382,9 @@ if [ "$since" != all ]; then
         }
         FILENAME == ARGV[5] { if (!($3 in recorded)) set_of_unity[$3] = include_set($2, $1); next }
         FILENAME == ARGV[6] {
+            # A changed member chooses its batch even where the record is
+            # older than the batch (a file added to it since).
+            if (within($3) in changed) touched[$1] = 1
             if ($1 in set_of_unity) { member[$1, $2] = within($3); member_count[$1] = $2; member_of_set[set_of_unity[$1], within($3)] = 1 }
             next
         }

@@ -7,7 +7,8 @@
 # passes, and a second run checks nothing again; a file that stops
 # compiling on its own after a change to a header it includes is checked
 # again and fails. With --since, only the batches a change since a commit
-# reaches are checked (as the build recorded their reading, or, in a tree
+# reaches are checked (as the build recorded their reading, with a file
+# added to a batch since the build checked too, or, in a tree
 # not built yet, as the sources' includes tell, each found in the include
 # folders the build's own command names: a header in a folder only -I or
 # -isystem names chooses the batch of the file that includes it), and
@@ -25,7 +26,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/planted_tree.sh"
 plant CMakeLists.txt 'cmake_minimum_required(VERSION 3.25)' 'project(Planted CXX)' \
     'set(CMAKE_CXX_STANDARD 20)' 'add_compile_options(-Wall -Wextra -Werror)' \
     'add_library(planted STATIC a.cpp b.cpp c.cpp d.cpp e.cpp f.cpp g.cpp h.cpp)' \
-    'target_include_directories(planted PRIVATE widgets)' 'target_include_directories(planted SYSTEM PRIVATE parts)'
+    'target_include_directories(planted PRIVATE widgets)' 'target_include_directories(planted SYSTEM PRIVATE parts)' \
+    'file(GLOB lone_sources CONFIGURE_DEPENDS lone/*.cpp)' 'add_library(lone STATIC ${lone_sources})'
 plant counter.h '#pragma once' 'struct Counter { int count = 0; };'
 plant a.cpp '#include "counter.h"' '#include <string>' \
     'int A() { Counter c; return c.count + int(std::string("a").size()); }'
@@ -42,6 +44,9 @@ plant h.cpp '#include <gtest/gtest.h>' '#include "widget.h"' \
     'TEST(Planted, H) { unsigned h = 8; EXPECT_EQ(h, 8); Widget w; EXPECT_EQ(w.part.size, 1); }'
 plant widgets/widget.h '#pragma once' '#include "part.h"' 'struct Widget { Part part; };'
 plant parts/part.h '#pragma once' 'struct Part { int size = 1; };'
+# A library whose sources are what its folder holds: one file, the first
+# (and so unchecked) of its only batch, until a second is added.
+plant lone/lone.cpp 'int Lone() { return 1; }'
 
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=2 \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 ||
@@ -102,6 +107,18 @@ git -C "$work/src" checkout -q -- d.cpp
 plant counter.h '#pragma once' 'struct Counter { int count = 1; };'
 run --since HEAD
 [ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" || fail "a header's change did not check its batch ($status): $out"
+git -C "$work/src" checkout -q -- counter.h
+# A file added to a built batch (the folder's sources found again when the
+# tree is configured, not yet built): the build's record of that batch
+# does not hold it, and it is checked.
+plant lone/second.cpp 'int Second() { return 2; }'
+cmake -S "$work/src" -B "$work/build" >/dev/null 2>&1 || fail "the planted tree does not configure again"
+run --since HEAD
+[ "$status" -eq 0 ] && grep -q "the 1 of 5 files" <<<"$out" ||
+    fail "a file added to a batch the build recorded was not checked ($status): $out"
+rm "$work/src/lone/second.cpp"
+cmake -S "$work/src" -B "$work/build" >/dev/null 2>&1 || fail "the planted tree does not configure again"
+plant counter.h '#pragma once' 'struct Counter { int count = 1; };'
 # A tree configured but not built yet has no record of what each batch
 # read: the sources' own includes choose the batches, so the header's
 # change still checks its batch alone, and a source's change its own.
