@@ -38,6 +38,11 @@ seconds=${3:-10}
 pictures=${4:-}
 [[ -z $pictures ]] || { mkdir -p "$pictures" && pictures=$(cd "$pictures" && pwd); }
 battle_heard=4   # seconds from the fight's first sound to the measurement
+# Seconds of real time the battle may take to reach the player's fortress
+# once the still stretch is over, and the most a whole display's run may
+# take.
+battle_limit=600
+run_limit=1200
 command -v xvfb-run >/dev/null || { echo "screen_cpu: missing xvfb-run" >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
 # A run that fails leaves no program behind (the timeout passes the signal on).
@@ -90,7 +95,7 @@ cd "$run/data"
 echo "\$DISPLAY \$XAUTHORITY" >"$run/display"
 HOME="$run/home" XDG_DATA_HOME="$run/home" XDG_CONFIG_HOME="$run/home" XDG_RUNTIME_DIR="$run/home" \\
 VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_SEED=1 VELMORA_PACE_LOG="$run/pace.log" \\
-VELMORA_RUN_LOG="$run/run.log" VELMORA_INPUT_SCRIPT="$run/input" timeout 600 "$program" nointro $* &
+VELMORA_RUN_LOG="$run/run.log" VELMORA_INPUT_SCRIPT="$run/input" timeout $run_limit "$program" nointro $* &
 echo \$! >"$run/pid"
 wait \$!
 INSIDE
@@ -101,12 +106,17 @@ INSIDE
     # gate NAME PAUSE [measure [LOGGED]]: once the program is at NAME (and,
     # with LOGGED, has logged a line starting with it), wait PAUSE seconds,
     # measure when asked, and let it go on.
+    # A screen not reached within LIMIT seconds (default 300) of real time
+    # fails the step (the run log's end says where the program stood).
     gate() {
-        local step=$1 pause=$2 logged=${4:-} waited=0
-        until [[ -e $s/$step.at ]] && { [[ -z $logged ]] || grep -q "^$logged" "$run/run.log"; }; do
+        local step=$1 pause=$2 logged=${4:-} limit=${5:-300} start=$SECONDS
+        until [[ -e $s/$step.at ]] && { [[ -z $logged ]] || grep -q "^$logged" "$run/run.log" 2>/dev/null; }; do
             sleep 0.2
-            waited=$((waited + 1))
-            [[ $waited -lt 1500 ]] || { echo "screen_cpu $label: never reached $step" >&2; tail "$run/run.log" >&2; exit 1; }
+            if ((SECONDS - start >= limit)); then
+                echo "screen_cpu $label: never reached $step within $limit s" >&2
+                tail "$run/run.log" >&2
+                return 1
+            fi
         done
         sleep "$pause"
         [[ -z ${3:-} ]] || measure_step "$step"
@@ -140,19 +150,23 @@ INSIDE
         fi
         printf '%-10s %-7s CPU %5s %% of one core  %s\n' "$label" "$step" "$cpu" "$extra"
     }
-    gate boot 8
-    gate menu 2 measure
-    gate start 3
-    gate setup 3 measure
-    gate still 12 measure
-    gate battle "$battle_heard" measure "$(printf 'sound\tat\t')"
-    if [[ -n $pictures ]] && cmp -s "$pictures/$label-still.png" "$pictures/$label-battle.png"; then
-        echo "screen_cpu $label: the battle's picture is the still one's" >&2
+    # A step not reached ends this display's run (the program is stopped)
+    # and fails the script, after the other display's run.
+    if gate boot 8 && gate menu 2 measure && gate start 3 && gate setup 3 measure && gate still 12 measure &&
+        gate battle "$battle_heard" measure "$(printf 'sound\tat\t')" "$battle_limit"; then
+        if [[ -n $pictures ]] && cmp -s "$pictures/$label-still.png" "$pictures/$label-battle.png"; then
+            echo "screen_cpu $label: the battle's picture is the still one's" >&2
+        fi
+    else
+        failed=1
+        [[ ! -s $run/pid ]] || kill "$(cat "$run/pid")" 2>/dev/null || true
     fi
     wait "$xvfb" || { echo "screen_cpu $label: the program ended with an error" >&2; tail -20 "$run/out.txt" >&2; }
     rm -rf "$run"
 }
 
+failed=0
 measure window 640x480 window
 measure fullscreen 1024x768 nofastmouse
 rm -rf "$work"
+exit $failed

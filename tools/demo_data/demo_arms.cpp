@@ -12,8 +12,6 @@ namespace {
 
 namespace g = test::gamedata;
 
-// The rows offered for building (the rest are held back).
-constexpr int kOfferedRows = 30;
 constexpr int kProjRows = 114;
 
 // Unit hooks: the first starts a unit's own actions when it is built, the
@@ -159,13 +157,13 @@ void SetSmokePuff(test::GameDataWriter& data) {
 }  // namespace
 
 bool IsDemoGunRow(int row) {
-    return row > 0 && row < kOfferedRows && row % 2 == 0 && (row < kCommandTypeFirst || row > kCommandTypeLast);
+    return row > 0 && row < kDemoOfferedRows && row % 2 == 0 && (row < kCommandTypeFirst || row > kCommandTypeLast);
 }
 
 bool IsDemoMissileRow(int row) { return row == kDemoMissileRow; }
 
 bool IsDemoGeneratorRow(int row) {
-    return row < kOfferedRows && row % 4 == 3 && (row < kCommandTypeFirst || row > kCommandTypeLast);
+    return row < kDemoOfferedRows && row % 4 == 3 && (row < kCommandTypeFirst || row > kCommandTypeLast);
 }
 
 namespace {

@@ -49,9 +49,23 @@ inline constexpr float kDemoPoweredEnergyCapacity = 20.0f;
 inline constexpr float kDemoPoweredChargeRate = 10.0f;
 inline constexpr float kDemoPoweredStrength = 1.0f;
 
-// What a unit row of the demo does: of the offered rows, every second row
-// (2, 4, 6 ...) carries a gun and the rows after every fourth (3, 7, 11
-// ...) a generator; the command rows stay command units.
+// The unit rows offered for building (0 up to this, but the command
+// rows); the rows after them are held back, built in no game of the set.
+//
+// What a row does follows from its number, not from a table of roles:
+// every second offered row (2, 4, 6 ...) carries a gun and the rows after
+// every fourth (3, 7, 11 ...) a generator; the command rows (8 to 12) stay
+// command units; rows 5, 21 and 29 are the missile battery, the repair aid
+// and the drive engine, row 25 the ground drill (demo_gathering.h); every
+// other row is armour (DemoUnitRole). Its name, build class, hit points,
+// costs, model, library picture, figures and texts all follow from that
+// role. So a row offered by raising this count takes the role its number
+// gives (row 30 a gun, row 31 a generator, row 33 armour); a unit that
+// does something new needs a role of its own here and in what follows
+// from the role.
+inline constexpr int kDemoOfferedRows = 30;
+
+// What a unit row of the demo does, by the rules above.
 bool IsDemoGunRow(int row);
 bool IsDemoGeneratorRow(int row);
 

@@ -14,8 +14,6 @@ namespace {
 // The page's text block beside its picture and below it, as the page
 // language lays text round a picture.
 constexpr int kPageLeft = 60, kPageTop = 90, kPageWidth = 520, kPageHeight = 300;
-// The offered rows (the others are held back).
-constexpr int kCareerOfferedRows = 30;
 // The only narration the set holds: the first mission's.
 constexpr int kNarratedMission = 1;
 
@@ -75,7 +73,7 @@ std::vector<std::string> CareerNewUnits(int mission) {
     const float now = CareerUnitAvailability(mission);
     const float before = mission > 1 ? CareerUnitAvailability(mission - 1) : -1.0f;
     std::vector<std::string> added;
-    for (int row = 0; row < kCareerOfferedRows; ++row) {
+    for (int row = 0; row < kDemoOfferedRows; ++row) {
         if (row >= kCommandTypeFirst && row <= kCommandTypeLast) continue;
         const float t = CareerRowTechLevel(row);
         // Built while the availability exceeds the type's level; the

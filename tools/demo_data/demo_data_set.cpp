@@ -171,8 +171,9 @@ std::string Hex(uint64_t h) {
 // "UNIT2", the name fortress files keep), drawn with the row's model; the
 // first rows but the command rows offered for building with round costs,
 // the rest held back (a tech level no fortress reaches; the command unit
-// comes with a design and is never built as a unit).
-constexpr int kOfferedUnits = 30;
+// comes with a design and is never built as a unit). A row is added to
+// the offered ones by raising kDemoOfferedRows (demo_arms.h), and what it
+// does comes from its number there: an even row is a gun.
 constexpr float kHiddenTechLevel = 11.0f;
 constexpr float kDemoCommandRange = 20.0f;
 
@@ -185,7 +186,7 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitU32(row, g::kUnitName1, data.AddString(DemoUnitDescription(row)));
         data.SetUnitU32(row, g::kUnitName2, data.AddString("UNIT" + number));
         const bool command = row >= kCommandTypeFirst && row <= kCommandTypeLast;
-        const bool offered = row < kOfferedUnits && !command;
+        const bool offered = row < kDemoOfferedRows && !command;
         data.SetUnitF32(row, g::kUnitTech, offered ? CareerRowTechLevel(row) : kHiddenTechLevel);
         data.SetUnitU8(row, g::kUnitBuildable, offered ? 1 : 0);
         const DemoCost cost = DemoUnitCost(row);

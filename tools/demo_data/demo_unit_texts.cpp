@@ -10,13 +10,6 @@
 
 namespace velmora::demo {
 
-namespace {
-
-// The rows offered for building; the others no game of the set offers.
-constexpr int kTextsOfferedRows = 30;
-
-}  // namespace
-
 std::string DemoLibraryDescription(int row) {
     if (row >= kCommandTypeFirst && row <= kCommandTypeLast)
         return "THE COMMAND TOWER HOLDS THE FORTRESS TOGETHER. EVERY DESIGN HAS ONE AT ITS CORE; WHEN IT FALLS, THE "
@@ -26,7 +19,7 @@ std::string DemoLibraryDescription(int row) {
         return "THE MISSILE BATTERY FIRES FIVE SEEKING MISSILES WHEN YOU GIVE THE COMMAND (SPACE, OR ACTIVATE ON ITS "
                "PANEL) ONCE CHARGED: EACH FALLS ON A UNIT OF THE NEAREST ENEMY FORTRESS. IT COSTS MORE THAN A FORTRESS "
                "STARTS WITH: GATHER FOR IT.";
-    if (row >= kTextsOfferedRows) return "NOT BUILT IN THESE VALLEYS.";
+    if (row >= kDemoOfferedRows) return "NOT BUILT IN THESE VALLEYS.";
     if (row == kDemoDrillRow)
         return "THE GROUND DRILL SWINGS DOWN WHEN THE FORTRESS HOVERS OVER A HILL OF ORE, CRYSTAL OR ROCK AND WEARS "
                "IT DOWN: WHAT IT SHEDS FALLS ONTO THE DECK AND ADDS TO THE FORTRESS'S STOCKS.";
