@@ -2,13 +2,15 @@
 # The program's CPU on four screens, each held for a measured stretch of
 # real time: the main menu, the set-up, a skirmish standing still (just
 # after it starts) and the same skirmish in a battle. The battle is the
-# demo skirmish's own: the two computer fortresses fly to the middle of the
-# valley and fight it out, and the one left comes for the player's
-# fortress (after about 110 s of play); its guns shell the player's units
-# in view (shells in the sky, units shot down one by one) for half a
-# minute, until the player's fortress falls. The battle is measured from
-# a few seconds after the first sound of the fight reached the player's
-# fortress (the run log's first "sound at" line). Played twice under
+# demo skirmish's own: the three computer fortresses work the hills of
+# their own part of the valley for the game's opening three and a half
+# minutes, then hunt, meet and fight one another, and one left comes for
+# the player's fortress (in a run on a loaded machine, about eight minutes
+# into the game); its guns shell the player's units in view (shells in the
+# sky, units shot down one by one). The battle is measured from a few
+# seconds after the first sound of the fight reached the player's
+# fortress (the run log's first "sound at" line), waited for up to
+# $battle_limit seconds after the still stretch. Played twice under
 # Xvfb: in a 640 x 480 window and in full screen at 1024 x 768 (the game's
 # resolution option set to 1024 x 768 in the player's settings; the front
 # end stays 640 x 480, scaled to the screen).
@@ -41,8 +43,8 @@ battle_heard=4   # seconds from the fight's first sound to the measurement
 # Seconds of real time the battle may take to reach the player's fortress
 # once the still stretch is over, and the most a whole display's run may
 # take.
-battle_limit=600
-run_limit=1200
+battle_limit=900
+run_limit=1500
 command -v xvfb-run >/dev/null || { echo "screen_cpu: missing xvfb-run" >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
 # A run that fails leaves no program behind (the timeout passes the signal on).
