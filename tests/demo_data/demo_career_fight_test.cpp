@@ -160,6 +160,14 @@ protected:
         MissionMachine->Restart(1);
         RunScriptTick(MissionMachine);
     }
+    // The mission started and its first frames run by the player's hand:
+    // the keeper, the player's fortress.
+    Fort* StartAtTheKeeper(uint32_t seed, test::PlayerHand& hand) {
+        StartMission(seed);
+        MissionMachine->Restart(2);
+        for (int i = 0; i < 10; ++i) hand.Frame();
+        return CurrentPlayerView->followed;
+    }
     FightOutcome Play(bool aim, int frames, uint32_t seed = 7, int aimFrame = 10) {
         FightOutcome o;
         StartMission(seed);
@@ -351,12 +359,9 @@ TEST_F(DemoCareerFight, TheKeepersGunFiresByThePointerAtTheRaider) {
 // the rows stayed plain, the jewels grey, and a click gave nobody a
 // setting.
 TEST_F(DemoCareerFight, CtrlASelectsTheKeepersUnitsAndAJewelGivesTheGunsTheirTargets) {
-    StartMission(3);
-    MissionMachine->Restart(2);
-    Fort* keeper = CurrentPlayerView->followed;
-    ASSERT_NE(keeper, nullptr);
     PlayerHand hand;
-    for (int i = 0; i < 10; ++i) hand.Frame();
+    Fort* keeper = StartAtTheKeeper(3, hand);
+    ASSERT_NE(keeper, nullptr);
     // The nine jewels by value: "-" grey, "o" offered, "*" lit.
     auto jewels = [] {
         std::string out(kJewelCount, '?');
@@ -416,12 +421,9 @@ TEST_F(DemoCareerFight, CtrlASelectsTheKeepersUnitsAndAJewelGivesTheGunsTheirTar
 // at 0 hit points for good, its row with it, "Units Lost 0", and the
 // carried file listed it.
 TEST_F(DemoCareerFight, DestroyWithYesTakesTheSelectedUnitOffAsAUnitShotDown) {
-    StartMission(3);
-    MissionMachine->Restart(2);
-    Fort* keeper = CurrentPlayerView->followed;
-    ASSERT_NE(keeper, nullptr);
     PlayerHand hand;
-    for (int i = 0; i < 10; ++i) hand.Frame();
+    Fort* keeper = StartAtTheKeeper(3, hand);
+    ASSERT_NE(keeper, nullptr);
     // The keeper where the mission puts it, away from the world's origin,
     // and turned off the world's axes by the right arrow key.
     hand.Frame([] { KeyboardHookProc(0, kKeyTurnRight, 0); });
