@@ -275,6 +275,12 @@ void FortUnit::RequestRemoval(int loss, int crater, int rebuild) {
     removalRequested = 1;
 }
 
+void FortUnit::RequestBlowUp(float blast) {
+    RequestRemoval(1, 1, 0);
+    refundFlag = 0;
+    blastDamage = blast;
+}
+
 void FortUnit::NoteAttacker(uint8_t attacker) {
     NoteLastAttacker(ownerSlot, attacker, GameClockNow(), lastAttacker, lastAttackTime);
 }

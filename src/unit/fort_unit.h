@@ -212,6 +212,11 @@ struct FortUnit {
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
     void RequestRemoval(int loss, int crater, int rebuild);
+    // The unit blows itself up (by its own action, or by the player's
+    // DESTROY): marked for removal as a loss that craters its hexes, with
+    // `blast` spread round them, no rebuild order and no refund. The
+    // fortress's next tick takes it off as it takes off a unit shot down.
+    void RequestBlowUp(float blast);
 
     // ---- targets and aiming ----
     // A unit, fortress or moving object goes: the list drops it, and the

@@ -272,12 +272,7 @@ void ApplyUnitEffect(FortUnit* unit, int kind) {
             break;
         case 2:
         case 3:
-            if (!here) break;
-            // The builder's removal marks.
-            unit->lossFlag = unit->craterFlag = 1;
-            unit->rebuildFlag = unit->refundFlag = 0;
-            unit->blastDamage = SlotFloat(unit, 1);
-            unit->removalRequested = 1;
+            if (here) unit->RequestBlowUp(SlotFloat(unit, 1));
             break;
         case 4:
             unit->energyLevel = unit->energyCapacity;

@@ -11,6 +11,9 @@
 // down.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "demo_career_script.h"
 #include "demo_data_set.h"
 #include "fort/fort.h"
+#include "fort/fort_file.h"
+#include "fort/fort_tick.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort_lists.h"
 #include "game/player_view.h"
@@ -154,6 +159,14 @@ protected:
         BuildMenuTree();
         MissionMachine->Restart(1);
         RunScriptTick(MissionMachine);
+    }
+    // The mission started and its first frames run by the player's hand:
+    // the keeper, the player's fortress.
+    Fort* StartAtTheKeeper(uint32_t seed, test::PlayerHand& hand) {
+        StartMission(seed);
+        MissionMachine->Restart(2);
+        for (int i = 0; i < 10; ++i) hand.Frame();
+        return CurrentPlayerView->followed;
     }
     FightOutcome Play(bool aim, int frames, uint32_t seed = 7, int aimFrame = 10) {
         FightOutcome o;
@@ -346,12 +359,9 @@ TEST_F(DemoCareerFight, TheKeepersGunFiresByThePointerAtTheRaider) {
 // the rows stayed plain, the jewels grey, and a click gave nobody a
 // setting.
 TEST_F(DemoCareerFight, CtrlASelectsTheKeepersUnitsAndAJewelGivesTheGunsTheirTargets) {
-    StartMission(3);
-    MissionMachine->Restart(2);
-    Fort* keeper = CurrentPlayerView->followed;
-    ASSERT_NE(keeper, nullptr);
     PlayerHand hand;
-    for (int i = 0; i < 10; ++i) hand.Frame();
+    Fort* keeper = StartAtTheKeeper(3, hand);
+    ASSERT_NE(keeper, nullptr);
     // The nine jewels by value: "-" grey, "o" offered, "*" lit.
     auto jewels = [] {
         std::string out(kJewelCount, '?');
@@ -397,6 +407,100 @@ TEST_F(DemoCareerFight, CtrlASelectsTheKeepersUnitsAndAJewelGivesTheGunsTheirTar
     }
     UpdateMenuTree();
     EXPECT_EQ(jewels(), "oo*oooooo");
+}
+
+// DESTROY on the information panel, as the player gives it: the keeper's
+// armour clicked in the selection tree, DESTROY, then its YES. The
+// fortress's next tick blows the armour up and takes it off as it takes
+// off a unit shot down: gone from the fortress (its hex free), its row gone
+// from the tree in the same frame, counted among the player's units lost
+// (the score's "Units Lost"), and the fortress the mission's win carries
+// to the next mission (written by the writer the mission's script saves
+// the career's fortress with) holds no armour. No rebuild order brings it
+// back: seconds later its place is still empty. Before, the armour stood
+// at 0 hit points for good, its row with it, "Units Lost 0", and the
+// carried file listed it.
+TEST_F(DemoCareerFight, DestroyWithYesTakesTheSelectedUnitOffAsAUnitShotDown) {
+    PlayerHand hand;
+    Fort* keeper = StartAtTheKeeper(3, hand);
+    ASSERT_NE(keeper, nullptr);
+    // The keeper where the mission puts it, away from the world's origin,
+    // and turned off the world's axes by the right arrow key.
+    hand.Frame([] { KeyboardHookProc(0, kKeyTurnRight, 0); });
+    for (int i = 0; i < 20; ++i) hand.Frame();
+    hand.Frame([] { KeyboardHookProc(0, kKeyTurnRight, 0x80000000u); });
+    for (int i = 0; i < 30; ++i) hand.Frame();
+    EXPECT_GT(std::hypot(keeper->x, keeper->z), 100.0f);
+    EXPECT_GT(std::fabs(std::sin(2.0f * keeper->heading)), 0.1f) << "heading " << keeper->heading;
+    UpdateMenuTree();
+    auto isArmour = [](const UnitType* type) { return type && std::strncmp(UnitTypeName(*type, 0), "ARMOUR", 6) == 0; };
+    FortUnit* armour = nullptr;
+    for (int i = 0; i < FortUnitCount(keeper); ++i)
+        if (FortUnit* u = FortUnitAt(keeper, i); u && isArmour(u->type)) armour = u;
+    ASSERT_NE(armour, nullptr) << "the keeper carries its armour";
+    ASSERT_NE(armour->treeNode, nullptr) << "the armour has its row in the tree";
+    const MenuTreeItem* armourRow = armour->treeNode;
+    const HexPos cell = armour->at;
+    const int unitsBefore = FortUnitCount(keeper);
+    const int p = Score->localPlayer;
+    const int32_t lostBefore = ScoreScreen::PlayerStat(Score, p, kUnitsLost);
+    // The rows of the keeper's units, as the tree lists them.
+    auto rowOf = [](const FortUnit* unit) {
+        bool found = false;
+        std::function<void(MenuTreeItem*)> walk = [&](MenuTreeItem* item) {
+            for (MenuTreeItem* c = item ? item->firstChild : nullptr; c; c = c->next) {
+                if (const auto* row = dynamic_cast<const UnitItem*>(c); row && row->unit == unit) found = true;
+                walk(c);
+            }
+        };
+        walk(MenuTreeRoots[kFortsRoot]);
+        return found;
+    };
+    ASSERT_TRUE(rowOf(armour));
+
+    // The armour's row clicked, then the frame's tree pass.
+    uint8_t press[kTreeEventSize] = {};
+    WriteTreeEvent(kTreeEventPress, 0, 0, press);
+    armour->treeNode->OnInput(0, press);
+    UpdateMenuTree();
+    ASSERT_EQ(TreeSelection.selectedUnit, armourRow) << "the armour's row is the selection";
+    InfoButtonItem* destroy = nullptr;
+    for (MenuTreeItem* b = MenuTreeRoots[kInfoButtonRoot]->firstChild; b; b = b->next)
+        if (static_cast<InfoButtonItem*>(b)->index == 1) destroy = static_cast<InfoButtonItem*>(b);
+    ASSERT_NE(destroy, nullptr);
+    ASSERT_NE(destroy->flags & kTreeEnabled, 0u) << "DESTROY is offered for the armour";
+    destroy->OnInput(0, press);
+    EXPECT_EQ(destroy->open, 1) << "DESTROY asks first";
+    hand.Frame();
+    UpdateMenuTree();
+    EXPECT_TRUE(HasUnit(keeper, armour)) << "asking destroys nothing";
+    destroy->OnInput(0, press);  // YES
+    EXPECT_EQ(destroy->open, 0);
+
+    // The next frame: the fortress's tick takes the armour off.
+    hand.Frame();
+    UpdateMenuTree();
+    EXPECT_FALSE(HasUnit(keeper, armour)) << "the armour is still on the keeper";
+    EXPECT_EQ(FortUnitCount(keeper), unitsBefore - 1);
+    EXPECT_EQ(keeper->UnitAt(cell), nullptr) << "its hex still holds it";
+    EXPECT_FALSE(rowOf(armour)) << "its row is still in the tree";
+    EXPECT_NE(TreeSelection.selectedUnit, armourRow) << "the selection still holds its row";
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, p, kUnitsLost), lostBefore + 1) << "counted among the units lost";
+
+    // Seconds on, nothing has put it back.
+    for (int i = 0; i < 300 && !GameOver; ++i) hand.Frame();
+    EXPECT_EQ(keeper->UnitAt(cell), nullptr) << "a unit was built again where the armour stood";
+    EXPECT_EQ(FortUnitCount(keeper), unitsBefore - 1);
+
+    // The fortress the win carries on, by the writer the mission's script
+    // saves it with: no armour in it.
+    ASSERT_TRUE(SaveFortFile(keeper, "crv0001.a"));
+    FortFileImage carried;
+    ASSERT_TRUE(ReadFortDesign("crv0001.a", &carried));
+    EXPECT_EQ(int(carried.units.size()), unitsBefore - 1);
+    for (const FortFileUnit& u : carried.units) {
+        EXPECT_FALSE(isArmour(UnitTypeAt(u.typeIndex))) << "the carried fortress lists the armour";
+    }
 }
 
 // The pointer alone brings the raider down: Ctrl+A selects the keeper's

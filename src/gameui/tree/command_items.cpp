@@ -220,9 +220,11 @@ void SayWhyNotActivated(const FortUnit* unit) {
     ChatLog::Push(-1, 0, line);
 }
 
-// DESTROY confirmed: the fortress's own selected units blow up and are
-// taken off as the builder takes units off; a selected unit another
-// fortress owns is only marked.
+// DESTROY confirmed: the fortress's own selected units blow up. Each is
+// marked as a unit that blows itself up, and the fortress's next tick
+// takes it off the deck, the tree and the copies on the other machines and
+// counts it lost, as it does a unit shot down; no rebuild order brings it
+// back. A selected unit another fortress owns is only marked.
 void DestroySelectedUnits(Fort* fort) {
     if (!fort->units) return;
     for (int32_t i = 0; i < fort->units->count; ++i) {
@@ -239,8 +241,7 @@ void DestroySelectedUnits(Fort* fort) {
         const int sound = tech > 6.0f ? 0 : tech > 3.0f ? 1 : 2;
         GameSound().PlaySoundAt(sound, x, fort->topHeight, z, 0);
         GameSound().PlaySoundAt(0, x, fort->topHeight, z, 0);
-        unit->removalRequested = 0;
-        unit->removed = 1;
+        unit->RequestBlowUp(0.0f);
     }
 }
 

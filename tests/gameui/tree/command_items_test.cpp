@@ -535,7 +535,7 @@ TEST_F(CommandItemsTest, DestroyBlowsUpOwnUnitsAndOnlyFlagsForeignOnes) {
     foreign->selection = 2;
     InfoButtonItem* destroy = Info(1);
     destroy->OnInput(0, kPress);
-    EXPECT_EQ(own->removed, 0u) << "the first press only asks";
+    EXPECT_EQ(own->removalRequested, 0u) << "the first press only asks";
     MenuTreeHit hit;
     TreeSelection.commandMask = 2;
     destroy->Update();
@@ -547,11 +547,17 @@ TEST_F(CommandItemsTest, DestroyBlowsUpOwnUnitsAndOnlyFlagsForeignOnes) {
     EXPECT_EQ(hit.part, 1) << "the right half is NO";
     destroy->OnInput(0, kPress);
     EXPECT_EQ(own->hitPoints, 0.0f);
-    EXPECT_EQ(own->removed, 1u);
+    // Marked for the fortress's tick to take off: a loss that craters its
+    // hexes, with no rebuild order and no refund.
+    EXPECT_EQ(own->removalRequested, 1u);
+    EXPECT_EQ(own->lossFlag, 1u);
+    EXPECT_EQ(own->craterFlag, 1u);
+    EXPECT_EQ(own->rebuildFlag, 0u);
+    EXPECT_EQ(own->refundFlag, 0u);
     EXPECT_EQ(sound_.placed, (std::vector<int>{0, 0})) << "tech above 6: explosion 0, then 0";
-    EXPECT_EQ(foreign->removed, 0u);
+    EXPECT_EQ(foreign->removalRequested, 0u);
     EXPECT_TRUE(foreign->stateFlags & 0x4);
-    EXPECT_EQ(unselected->removed, 0u);
+    EXPECT_EQ(unselected->removalRequested, 0u);
     EXPECT_EQ(destroy->open, 0);
 }
 
