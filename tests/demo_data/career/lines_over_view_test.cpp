@@ -1,14 +1,19 @@
 // The lines over the 3D view read in every valley of the demo set: the
 // goal lines the mission scripts print, the system lines (a battery's
 // charge), the player's own chat and the chat of each team's colour. Each
-// valley's game is entered as the program enters it (its display, its
-// world, its script, its fortresses; a manual clock and one seed, the
-// player's settings as the set gives them), the lines are put in the
-// message ring by their own producers, the game's frame is drawn, and the
-// picture on the back buffer is measured: every pixel of a line's glyphs
-// against every pixel round them that is not text, by the relative
-// luminance of both (WCAG: (L1 + 0.05) / (L2 + 0.05), the lighter over the
-// darker). A line reads when the worst of those is 3 : 1 or better.
+// valley's game (the career's first mission in each valley under each of
+// its skies, the training, the skirmish, and every world none of them
+// plays, entered with its own waiting script under the haze) is entered
+// as the program enters it: its display, its world, its script, its
+// fortresses, a manual clock and one seed, the player's settings as the
+// set gives them. The lines come to the message ring from their own
+// producers (the script's prints, the chat log; another team's chat line
+// from the ring's own entry, in that team's colour, as the chat log hands
+// it on), the game's frame is drawn, and the picture on the back buffer is
+// measured: every pixel of a line's glyphs against every pixel round them
+// that is not text, by the relative luminance of both (WCAG: (L1 + 0.05) /
+// (L2 + 0.05), the lighter over the darker). A line reads when the worst
+// of those is 3 : 1 or better.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +31,7 @@
 #include "app/display_setup.h"
 #include "app/frame_functions.h"
 #include "demo_career_table.h"
-#include "demo_data_set.h"
+#include "demo_set_files.h"
 #include "demo_skirmish.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
@@ -182,11 +187,6 @@ struct Reading {
 
 class LinesOverView : public SessionTest {
 protected:
-    static void SetUpTestSuite() { files_ = new std::vector<demo::DemoFile>(demo::ComposeDemoFiles()); }
-    static void TearDownTestSuite() {
-        delete files_;
-        files_ = nullptr;
-    }
     void SetUp() override {
         SessionTest::SetUp();
         if (HasFatalFailure()) return;
@@ -197,13 +197,13 @@ protected:
             std::filesystem::remove(dir_.File(std::string(t) + ".gif"));
         const char* const slotFiles[4] = {"/skirmish_home.for", "/skirmish_green.for", "/skirmish_blue.for",
                                           "/skirmish_yellow.for"};
-        for (const demo::DemoFile& f : *files_) {
-            dir_.Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
+        for (const auto& [path, bytes] : DemoSetFiles()) {
+            dir_.Write(path, bytes);
             // The set-up's copies of the skirmish slots' fortresses.
             for (int slot = 0; slot < 4; ++slot) {
                 const std::string name = slotFiles[slot];
-                if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0)
-                    dir_.Write("CFD/CFF" + std::to_string(slot), std::string(f.bytes.begin(), f.bytes.end()));
+                if (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0)
+                    dir_.Write("CFD/CFF" + std::to_string(slot), bytes);
             }
         }
         ASSERT_TRUE(GameFileSystem()->MakeDirectory("SaveGame"));
@@ -370,11 +370,7 @@ protected:
         SetWindowSystem(nullptr);
         return readings;
     }
-
-    static std::vector<demo::DemoFile>* files_;
 };
-
-std::vector<demo::DemoFile>* LinesOverView::files_ = nullptr;
 
 TEST_F(LinesOverView, EveryLineReadsOverEveryValley) {
     std::string table = "valley";
