@@ -145,7 +145,13 @@ struct Picture {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
     std::vector<double> luminance;
+    std::vector<uint32_t> rgb;  // each pixel as 0xRRGGBB
 };
+
+uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue, uint32_t top) {
+    auto scale = [top](uint32_t v) { return (v * 255u + top / 2) / top; };
+    return scale(red) << 16 | scale(green) << 8 | scale(blue);
+}
 
 Picture ReadBackBuffer() {
     Picture p;
@@ -161,12 +167,15 @@ Picture ReadBackBuffer() {
             if (v.format.bitCount == 8) {
                 const PaletteEntry& e = CurrentPalette[c];
                 p.luminance.push_back(Luminance(Channel(e.red, 255), Channel(e.green, 255), Channel(e.blue, 255)));
+                p.rgb.push_back(Rgb(e.red, e.green, e.blue, 255));
             } else if (is565) {
                 p.luminance.push_back(
                     Luminance(Channel((c >> 11) & 31u, 31), Channel((c >> 5) & 63u, 63), Channel(c & 31u, 31)));
+                p.rgb.push_back(Rgb((c >> 11) & 31u, 0, c & 31u, 31) | (Rgb(0, (c >> 5) & 63u, 0, 63)));
             } else {
                 p.luminance.push_back(
                     Luminance(Channel((c >> 10) & 31u, 31), Channel((c >> 5) & 31u, 31), Channel(c & 31u, 31)));
+                p.rgb.push_back(Rgb((c >> 10) & 31u, (c >> 5) & 31u, c & 31u, 31));
             }
         }
     info->backBuffer->Unlock();
@@ -181,6 +190,8 @@ struct Reading {
     int textPixels = 0;   // their glyphs' pixels
     int shownPixels = 0;  // of those, pixels the picture shows in the line's colour
     double worst = 0.0;   // the lowest contrast of a glyph pixel to a pixel round it
+    uint32_t colour = 0;  // the line's colour as the picture shows it, 0xRRGGBB
+    uint32_t against = 0; // the pixel round it that gave the lowest contrast
     bool fromScript = false;  // the valley's script printed the lines
     bool Measured() const { return lines > 0; }
 };
@@ -301,12 +312,16 @@ protected:
                     const size_t i = size_t(y) * size_t(width) + size_t(x);
                     if (!glyphAt(i)) continue;
                     ++r.textPixels;
-                    if (picture.pixels[i] == ink) ++r.shownPixels;
+                    if (picture.pixels[i] == ink) {
+                        ++r.shownPixels;
+                        r.colour = picture.rgb[i];
+                    }
                     for (int dy = -1; dy <= 1; ++dy)
                         for (int dx = -1; dx <= 1; ++dx) {
                             const size_t j = size_t(y + dy) * size_t(width) + size_t(x + dx);
                             if (glyphAt(j)) continue;
-                            r.worst = std::min(r.worst, Contrast(picture.luminance[i], picture.luminance[j]));
+                            const double c = Contrast(picture.luminance[i], picture.luminance[j]);
+                            if (c < r.worst) r.worst = c, r.against = picture.rgb[j];
                         }
                 }
         }
@@ -373,6 +388,8 @@ protected:
 };
 
 TEST_F(LinesOverView, EveryLineReadsOverEveryValley) {
+    // Printed for the record: per valley and kind of line the lowest
+    // contrast, the line's colour and the colour round it that gave it.
     std::string table = "valley";
     for (const LineKind& k : kLineKinds) table += std::string("\t") + k.name;
     table += "\n";
@@ -381,9 +398,11 @@ TEST_F(LinesOverView, EveryLineReadsOverEveryValley) {
         table += g.name;
         for (const LineKind& k : kLineKinds) {
             auto it = r.find(k.name);
-            char cell[32];
+            char cell[64];
             if (it == r.end() || !it->second.Measured()) std::snprintf(cell, sizeof cell, "\t-");
-            else std::snprintf(cell, sizeof cell, "\t%.2f%s", it->second.worst, it->second.fromScript ? " (script)" : "");
+            else
+                std::snprintf(cell, sizeof cell, "\t%.2f #%06X/#%06X%s", it->second.worst, unsigned(it->second.colour),
+                              unsigned(it->second.against), it->second.fromScript ? " (script)" : "");
             table += cell;
             ASSERT_NE(it, r.end()) << g.name << ": no " << k.name << " line";
             const Reading& reading = it->second;
