@@ -56,12 +56,15 @@ void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind) {
     StoreLine(*vm, kMessageRingLines, text, std::strlen(text), colour);
 }
 
-void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y, int32_t shadowColour) {
+void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y, int32_t outlineColour) {
     if (!vm) return;
     const int32_t lineHeight = CurrentMessageLayout().lineHeight;
     auto draw = [&](int32_t lineY, int index) {
-        if (shadowColour >= 0 && vm->messageLines[index][0])
-            DrawInterfaceText(x + 1, lineY + 1, vm->messageLines[index], uint8_t(shadowColour));
+        if (outlineColour >= 0 && vm->messageLines[index][0])
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx || dy)
+                        DrawInterfaceText(x + dx, lineY + dy, vm->messageLines[index], uint8_t(outlineColour));
         DrawInterfaceText(x, lineY, vm->messageLines[index], vm->lineColours[index]);
     };
     if (vm->missionFlag) {

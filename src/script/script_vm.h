@@ -135,10 +135,12 @@ void StopScriptOnFault(ScriptVM& vm, uint32_t pc, ScriptFault fault);
 // Adds a line to the machine's message ring (colour kind 0..3: a player's
 // colour; others: interface colours).
 void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind);
-// Draws the message ring at a screen position. With a shadow colour (0..255)
-// each line is first drawn in it one pixel down and right: the lines over
-// the 3D view then read on any ground and sky behind them.
-void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y, int32_t shadowColour = -1);
+// Draws the message ring at a screen position. With an outline colour
+// (0..255) each line is first drawn in it one pixel off in each of the
+// eight directions, so that every glyph stands in a rim of that colour: the
+// lines over the 3D view then read on any ground and sky behind them, the
+// white haze as well as the black night.
+void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y, int32_t outlineColour = -1);
 
 // The mission machine of the running game; null outside a game.
 extern ScriptVM* MissionMachine;

@@ -42,7 +42,7 @@ namespace {
 // full-screen view's heading tape).
 constexpr int32_t kMessageInset = 4;
 constexpr int32_t kMessageTop = 24;
-constexpr int kMessageShadowInk = 0;
+constexpr int kMessageOutlineInk = 0;
 
 void DrawQueuedLines() {
     OverlayLineList& list = QueuedOverlayLines;
@@ -139,10 +139,12 @@ void DrawBackBufferOverlays() {
     }
     if (messages) {
         const ClipRect view = ViewDestinationRect();
-        // Over the moving picture of the world the lines carry a shadow in
-        // the interface's ink.
+        // Over the moving picture of the world each line stands in a rim of
+        // the interface's ink: the haze's white sky is as light as the
+        // lines' own colours, the night's black as dark as the ink, and the
+        // rim keeps the words apart from either.
         DrawMessageRing(MissionMachine, int16_t(view.left + kMessageInset), int16_t(view.top + kMessageTop),
-                        GuiColours[kMessageShadowInk]);
+                        GuiColours[kMessageOutlineInk]);
     }
     back->Unlock();
     DetachDrawTargets();

@@ -233,23 +233,27 @@ TEST_F(OverlayDisplay, TheMessageDisplayDrawsNewLinesOverTheViewForFiveSeconds) 
         EXPECT_GE(y, view.top + 20);
         EXPECT_LT(y, view.top + 120);
     }
-    // Over the picture of the world every stroke of the words has the
-    // interface's ink beside it, one pixel down and right: a shadow that
-    // reads on a light ground and sky where the words' own colour does not.
+    // Over the picture of the world every stroke of the words stands in a
+    // rim of the interface's ink: each of the eight pixels round it is the
+    // words' or the ink's, so the words read on a white sky as on a black
+    // one, where their own colour alone does not.
     const uint16_t words = GuiPalette16[InterfaceColour(4)], ink = GuiPalette16[GuiColours[0]];
     ASSERT_NE(words, ink);
     const auto pixels = Colours(info_->backBuffer);
-    int strokes = 0, shadows = 0;
+    int strokes = 0, rim = 0;
     for (const auto& [at, colour] : pixels) {
-        if (colour == ink) ++shadows;
+        if (colour == ink) ++rim;
         if (colour != words) continue;
         ++strokes;
-        const auto below = pixels.find({at.first + 1, at.second + 1});
-        ASSERT_NE(below, pixels.end()) << at.first << ", " << at.second;
-        EXPECT_TRUE(below->second == words || below->second == ink) << at.first << ", " << at.second;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const auto next = pixels.find({at.first + dx, at.second + dy});
+                ASSERT_NE(next, pixels.end()) << at.first + dx << ", " << at.second + dy;
+                EXPECT_TRUE(next->second == words || next->second == ink) << at.first + dx << ", " << at.second + dy;
+            }
     }
     EXPECT_GT(strokes, 20);
-    EXPECT_GT(shadows, 20);
+    EXPECT_GT(rim, strokes);
     // Still shown a moment before its time is over, gone at that time.
     TheGameClock.frozenTime = 14999;
     Fill(info_->backBuffer, 0);
