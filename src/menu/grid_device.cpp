@@ -340,6 +340,9 @@ void GridDevice::CloseInGame() {
     EndPause();
     if (TheInGameMenu) TheInGameMenu->open = 0;
     GridDeviceShownInGame = 0;
+    // The game draws both pages anew whole once the panel is gone: what
+    // the pointer was drawn over no longer lies where it was saved from.
+    GuiCursorPagesCleared();
 }
 
 void GridDevice::Finish() {
@@ -369,18 +372,26 @@ void GridDevice::Build() {
         bool copied = false;
         for (int tries = 0; tries < 16 && !copied; ++tries)
             copied = !Failed(GuiBackSurface->Blt(nullptr, GuiPrimarySurface, nullptr, DDBLT_WAIT, nullptr));
-        // Both flip pages start black: the visible page cleared, shown,
-        // and cleared again.
-        const uint32_t black = GuiPixelDepth == 8 ? 1 : 0;
-        if (copied) {
+        if (InGame()) {
+            // In a game the panel opens over the game: the picture on show
+            // stays behind it on both pages, as it does in a window. The
+            // pointer the program drew on the page on show came with the
+            // copy and comes off it again.
+            if (copied) GuiCursorShownPageCopied(GuiBackSurface);
+        } else {
+            // Both flip pages start black: the visible page cleared, shown,
+            // and cleared again.
+            const uint32_t black = GuiPixelDepth == 8 ? 1 : 0;
+            if (copied) {
+                Fill(GuiPrimarySurface, nullptr, black, "Cannot clear Grid Surface to FillColor");
+                TheGridDeviceLinks.presentWholeScreen();
+            }
             Fill(GuiPrimarySurface, nullptr, black, "Cannot clear Grid Surface to FillColor");
-            TheGridDeviceLinks.presentWholeScreen();
+            // The pointer the program draws itself was cleared with the
+            // pages: putting back what it saved under it would bring the
+            // old picture back around the panel.
+            GuiCursorPagesCleared();
         }
-        Fill(GuiPrimarySurface, nullptr, black, "Cannot clear Grid Surface to FillColor");
-        // The pointer the program draws itself was cleared with the pages:
-        // putting back what it saved under it would bring the old picture
-        // back around the panel.
-        GuiCursorPagesCleared();
         if (pointerShown) mouse->SetHidden(false);
     }
     screen = MenuScreenAt(screenIndex);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -757,6 +758,42 @@ TEST_F(DemoDataSetTest, TheSkirmishsMapNamesTheSkirmishTheSetUpListed) {
         EXPECT_EQ(std::string(title), name);
     }
     CurrentMission = kNoMission;
+    delete LastSetupRecord;
+    LastSetupRecord = nullptr;
+    SetFortClassReader(nullptr);
+    ReleaseFontsAndStrings(a, b);
+}
+
+// The skirmish's briefing on the set-up screen, read from the set's texts
+// as the set-up reads it: how many fortresses come is the set-up's choice
+// (its slots opened or closed, each a computer's or, in a network game, a
+// player's), so the briefing counts none of them, whichever slots are
+// open; and it speaks of both kinds of opponent.
+TEST_F(DemoDataSetTest, TheSkirmishsBriefingCountsNoneOfTheFortressesTheSetUpChooses) {
+    ArtBlock a, b;
+    ASSERT_NO_FATAL_FAILURE(OpenSetFonts(a, b));
+    for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
+    SetFortClassReader(ReadFortFileClass);
+    LastSetupRecord = new LastSetup();
+    for (int closed = 0; closed <= 2; ++closed) {
+        SCOPED_TRACE(std::to_string(closed) + " slots closed");
+        SetupScreen s(kSetupAgainstComputer);
+        s.valley = 0;
+        ReloadMission(&s);
+        for (int k = kSetupSlotCount - closed; k < kSetupSlotCount; ++k) s.slots[k].type = kSetupClosed;
+        const char* text = SetupBriefingText(s);
+        ASSERT_NE(text, nullptr);
+        const std::string briefing = text;
+        std::istringstream words(briefing);
+        for (std::string word; words >> word;) {
+            word.erase(std::remove_if(word.begin(), word.end(), [](char c) { return !std::isalpha(uint8_t(c)); }),
+                       word.end());
+            for (const char* count : {"ONE", "TWO", "THREE", "FOUR", "BOTH"})
+                EXPECT_NE(word, count) << "the briefing counts the fortresses: " << briefing;
+        }
+        EXPECT_NE(briefing.find("COMPUTER"), std::string::npos) << briefing;
+        EXPECT_NE(briefing.find("PLAYER"), std::string::npos) << briefing;
+    }
     delete LastSetupRecord;
     LastSetupRecord = nullptr;
     SetFortClassReader(nullptr);

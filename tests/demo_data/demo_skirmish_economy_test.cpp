@@ -18,6 +18,9 @@
 // missiles, which fall on the nearest enemy fortress once the player has
 // flown within reach of it; ACTIVATE, on the information panel with the
 // battery's row clicked, does the same.
+//
+// Every fortress of the skirmish starts with its generators supplying at
+// least what the units round them draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +69,7 @@
 #include "host/system/message_box.h"
 #include "platform/base/game_random.h"
 #include "platform/base/run_log.h"
+#include "platform/base/trunc_to_int.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -83,6 +87,7 @@
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/structure_health.h"
+#include "unit/unit_groups.h"
 #include "unit/unit_drops.h"
 #include "unit/world_structures.h"
 #include "world/world_folders.h"
@@ -499,6 +504,66 @@ TEST_F(DemoSkirmishEconomy, AGathererBuildsTheMissileBatteryTheStartingStocksCan
 // LAND: its cost comes back) four times: the stocks end where they began,
 // and the gathered figures stay at nothing. Then the ore hill on the way:
 // what the deck catches is counted.
+// What a generator's row shows on the information panel, SUPPLY and
+// DEMAND: what its group of touching units generates and what they draw, a
+// tick, ten times over, in whole numbers. Every fortress of the skirmish
+// starts with its generators supplying at least what their units draw (a
+// newcomer reads the two figures on his first look): the player's, which
+// carries the missile battery, the computers', and those of the other
+// players of a network game, which carry one too.
+TEST_F(DemoSkirmishEconomy, EveryStartingFortressesGeneratorsSupplyWhatTheirUnitsDraw) {
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "the network game's fortresses" : "the fortresses against the computer");
+        if (network) {
+            // The other slots' designs of the network game in place of the
+            // computers'.
+            const char* const names[3] = {"/network_green.for", "/network_blue.for", "/network_yellow.for"};
+            int copies = 0;
+            for (const demo::DemoFile& f : *files_)
+                for (int slot = 1; slot < 4; ++slot) {
+                    const std::string name = names[slot - 1];
+                    if (f.path.size() > name.size() &&
+                        f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
+                        folder_.Dir().Write("CFD/CFF" + std::to_string(slot),
+                                            std::string(f.bytes.begin(), f.bytes.end()));
+                        ++copies;
+                    }
+                }
+            ASSERT_EQ(copies, 3);
+        }
+        StartSkirmish(17);
+        Wait(110);  // the units come into service
+        int generators = 0, batteries = 0;
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            for (int i = 0; i < FortUnitCount(f); ++i) {
+                const FortUnit* u = FortUnitAt(f, i);
+                if (!u) continue;
+                batteries += demo::IsDemoMissileRow(u->typeIndex) ? 1 : 0;
+                if (!demo::IsDemoGeneratorRow(u->typeIndex)) continue;
+                ++generators;
+                const UnitSupply values = GetUnitSupply(*u);
+                const int32_t supply = SaturateToInt(values.supply * 10.0f);
+                const int32_t demand = SaturateToInt(values.demand * 10.0f);
+                EXPECT_GT(demand, 0) << f->name << ": the generator's group draws";
+                EXPECT_GE(supply, demand) << f->name << ": SUPPLY " << supply << ", DEMAND " << demand;
+            }
+        EXPECT_EQ(generators, 4) << "one on each fortress";
+        EXPECT_EQ(batteries, network ? 4 : 1);
+        // The player's generator's row, as the panel shows it.
+        const FortUnit* generator = nullptr;
+        for (int i = 0; i < FortUnitCount(player_); ++i)
+            if (const FortUnit* u = FortUnitAt(player_, i); u && demo::IsDemoGeneratorRow(u->typeIndex)) generator = u;
+        ASSERT_NE(generator, nullptr);
+        auto* row = dynamic_cast<UnitItem*>(generator->treeNode);
+        ASSERT_NE(row, nullptr);
+        row->Update();
+        EXPECT_GE(SaturateToInt(row->shownEnergy), SaturateToInt(row->shownCapacity))
+            << "SUPPLY " << SaturateToInt(row->shownEnergy) << ", DEMAND " << SaturateToInt(row->shownCapacity);
+        EXPECT_GT(SaturateToInt(row->shownCapacity), 0);
+        EndSkirmish();
+    }
+}
+
 TEST_F(DemoSkirmishEconomy, TheGatheredFiguresCountWhatTheDeckCaughtNotRefunds) {
     StartSkirmish(5);
     ASSERT_NE(player_, nullptr);

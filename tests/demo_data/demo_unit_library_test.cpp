@@ -3,7 +3,8 @@
 // the figures of its role (hit points, reach, damage, energy), each the one
 // the game plays the unit by; no two roles show the same kinds of figure;
 // and every kind is drawn as what it is, in the library's picture and in
-// its model, not one shape recoloured.
+// its model, not one shape recoloured; and a text that names the Space key
+// says that it fires the selected unit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "demo_fort_tuning.h"
 #include "demo_library_pictures.h"
 #include "demo_unit_figures.h"
+#include "demo_unit_texts.h"
 #include "fort/fort.h"
 #include "fort/fort_lists.h"
 #include "frontend/library/unit_library_lists.h"
@@ -159,6 +161,42 @@ TEST_F(DemoUnitLibrary, TheCannonsReachIsTheOneItsTurretAimsBy) {
             EXPECT_NE(at(1.0f), kOutOfRing) << "a target a hex's width away";
         }
     }
+}
+
+// A text that names the Space key says what it acts on: Space fires the
+// units selected (or under the pointer), so the sentence that names it
+// tells the player to select the unit. The texts: each listed entry's
+// library text and its unit record's description, as the loader reads it
+// from the game data. The missile battery's, which fires on command, name
+// Space and ACTIVATE.
+TEST_F(DemoUnitLibrary, EveryTextThatNamesTheSpaceKeySaysItFiresTheSelectedUnit) {
+    auto sentences = [](const std::string& text) {
+        std::vector<std::string> out(1);
+        for (char c : text) {
+            if (c == '.') out.emplace_back();
+            else out.back() += c;
+        }
+        return out;
+    };
+    int naming = 0;
+    for (const UnitType* t : Listed()) {
+        const char* description = UnitTypeName(*t, 1);
+        const std::string texts[2] = {demo::DemoLibraryDescription(t->unitClass), description ? description : ""};
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            for (const std::string& s : sentences(text)) {
+                if (s.find("SPACE") == std::string::npos) continue;
+                ++naming;
+                EXPECT_NE(s.find("SELECT"), std::string::npos) << "Space named without the selection: " << s;
+            }
+        }
+        if (t->unitClass == demo::kDemoMissileModelKind)
+            for (const std::string& text : texts) {
+                EXPECT_NE(text.find("SPACE"), std::string::npos) << text;
+                EXPECT_NE(text.find("ACTIVATE"), std::string::npos) << text;
+            }
+    }
+    EXPECT_GE(naming, 2) << "the missile battery's two texts";
 }
 
 // Each kind is drawn as what it is: the pictures of two kinds of one role

@@ -94,6 +94,14 @@ expect pass once b: hello
 expect fail once a: other
 expect fail once never shown
 
+case_name="a name shown as a line of its own on both, another only inside a line on b"
+printf 'shown\thost\nshown\tjoin1\n' >"$work/logs/a.log"
+printf 'shown\thello from join1\nshown\thost\n' >"$work/logs/b.log"
+expect pass line host
+expect fail line join1
+expect fail line hos
+expect pass chat join1
+
 case_name="a departure shown on b before the dump, another on a only after it"
 printf 'dump\t20\tmid\nshown\tb has left the game.\n' >"$work/logs/a.log"
 printf 'box\tc has left the game.\ndump\t20\tmid\n' >"$work/logs/b.log"

@@ -50,6 +50,9 @@
 #   once TEXT              every machine but those killed put TEXT into its
 #                          message display exactly once (a line lost or
 #                          doubled on the way fails)
+#   line TEXT              every machine but those killed put a line that
+#                          reads TEXT, and nothing more, into its message
+#                          display (a name that other lines hold too)
 #   order TEXT1 | TEXT2 ...  every machine but those killed put each TEXT
 #                          into its message display, in this order (a
 #                          player's chat lines in the order sent)
@@ -962,7 +965,7 @@ while read -r check args; do
     result=$(awk -v check="$check" -v args="$args" -v killed="$(killed_machines)" -v run="$name" "$awk_logs"'
         BEGIN {
             n = split(args, a, " ")
-            if (check == "chat" || check == "once") { text = args }
+            if (check == "chat" || check == "once" || check == "line") { text = args }
             else if (check == "none") { dump = a[1]; text = substr(args, length(a[1]) + 2) }
             else if (check == "order") { texts = split(args, want, / [|] /) }
             else if (check == "chaton") {
@@ -995,6 +998,10 @@ while read -r check args; do
             }
             if (check == "once") {
                 if ($1 == "shown" && index($0, text)) shown[m]++
+                next
+            }
+            if (check == "line") {
+                if ($1 == "shown" && substr($0, index($0, "\t") + 1) == text) seen[m] = 1
                 next
             }
             if (check == "none") {
@@ -1066,11 +1073,11 @@ while read -r check args; do
         END {
             bad = 0; count = 0
             for (i = 1; i <= ARGC - 1; i++) if (machine[i] != "") { count++; list[count] = machine[i] }
-            if (check == "chat") {
+            if (check == "chat" || check == "line") {
                 for (i = 1; i <= count; i++) {
                     m = list[i]
                     if (index(" " killed, " " m " ") || (restricted && !only[m])) continue
-                    if (!seen[m]) { print m " never showed \"" text "\""; bad = 1 }
+                    if (!seen[m]) { print m " never showed " (check == "line" ? "the line " : "") "\"" text "\""; bad = 1 }
                 }
                 exit bad
             }

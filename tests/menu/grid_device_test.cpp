@@ -298,6 +298,57 @@ TEST_F(GridDeviceTest, OverTwoFlipPagesTheBuildShowsTheVisiblePageBlack) {
     EXPECT_EQ(g_presents, 1);
 }
 
+// In a game the panel opens over the game: over two flip pages the build
+// copies the picture on show onto the back page and leaves the page on
+// show as it is, nothing presented; the panel then goes over that picture
+// on the back page, which keeps the game round it.
+bool AllOf(Surface* surface, uint16_t colour) {
+    const std::vector<uint16_t> pixels = test::SurfacePixels16(surface);
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](uint16_t p) { return p == colour; });
+}
+
+TEST_F(GridDeviceTest, InAGameOverTwoFlipPagesTheBuildKeepsThePictureOnShowOnBothPages) {
+    test::GridWorld world(kGuiPhaseInGame);
+    ASSERT_TRUE(world.Parse(FixtureMenu()));
+    InGameMenuPanel menu;
+    menu.open = 1;
+    TheInGameMenu = &menu;
+    FlipPageCount = 2;
+    g_presents = 0;
+    TheGridDeviceLinks.presentWholeScreen = [] { ++g_presents; };
+    // The game's picture on show; the back page holds an older frame.
+    constexpr uint16_t kGame = 0x1234, kOlder = 0x4321;
+    ASSERT_TRUE(SurfaceFill(GuiPrimarySurface, nullptr, kGame));
+    ASSERT_TRUE(SurfaceFill(world.Back(), nullptr, kOlder));
+    {
+        GridDevice device;
+        Open(world, device);
+        EXPECT_EQ(g_presents, 0);
+        EXPECT_TRUE(AllOf(GuiPrimarySurface, kGame)) << "the page on show is left as it is";
+        EXPECT_TRUE(AllOf(world.Back(), kGame)) << "the back page takes the picture on show";
+        RunWhile(world, device, kGridOpening);
+        RunWhile(world, device, kGridDoorsOpening);
+        ASSERT_EQ(device.state, kGridRunning);
+        // Round the panel the back page still shows the game.
+        const DisplayRect p = device.panel;
+        const std::vector<uint16_t> pixels = test::SurfacePixels16(world.Back());
+        int outside = 0, game = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) {
+                if (x >= p.left && x < p.right && y >= p.top && y < p.bottom) continue;
+                ++outside;
+                game += pixels[size_t(y) * 640 + size_t(x)] == kGame ? 1 : 0;
+            }
+        EXPECT_GT(outside, 0);
+        EXPECT_EQ(game, outside);
+        EXPECT_NE(test::HashSurface(world.Back(), p.left, p.top, p.right, p.bottom),
+                  test::HashSurface(GuiPrimarySurface, p.left, p.top, p.right, p.bottom))
+            << "the panel is drawn over the picture";
+    }
+    TheGridDeviceLinks = DefaultGridDeviceLinks();
+    FlipPageCount = 1;
+}
+
 TEST_F(GridDeviceTest, DrawingThePanelPutsItOnTheBackPageAtOnce) {
     test::GridWorld world;
     ASSERT_TRUE(world.Parse(FixtureMenu()));

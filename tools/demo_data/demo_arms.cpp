@@ -230,8 +230,8 @@ const char* DemoUnitDescription(int row) {
     if (IsCommandRow(row)) return "HOLDS THE FORTRESS TOGETHER";
     if (IsDemoGunRow(row)) return "FIRES SHELLS AT ENEMY UNITS";
     if (IsDemoMissileRow(row))
-        return "FIRES FIVE MISSILES ON COMMAND (SPACE OR ACTIVATE) ONCE CHARGED: EACH FALLS ON A UNIT OF THE "
-               "NEAREST ENEMY FORTRESS";
+        return "ONCE CHARGED, FIRES FIVE MISSILES WHEN SELECTED AND SPACE IS PRESSED (OR ON ACTIVATE): EACH FALLS "
+               "ON A UNIT OF THE NEAREST ENEMY FORTRESS";
     if (IsDemoGeneratorRow(row)) return "CHARGES THE UNITS IT TOUCHES";
     if (row == kDemoDriveRow) return "PUSHES THE FORTRESS FORWARD";
     if (row == kDemoRepairRow) return "HELPS MEND THE FORTRESS'S DAMAGED UNITS";

@@ -31,8 +31,13 @@ inline constexpr float kDemoDrillReach = 100.0f;
 inline constexpr float kDemoDrillToolLength = 32.0f;
 inline constexpr float kDemoDrillEnergyPerTick = 0.4f;
 inline constexpr uint32_t kDemoDrillTake = 3;
+// The energy the drill holds, and the most it draws a tick to fill up
+// again: its 40 in eight ticks, far more than a working tick spends, and
+// little enough that a generator (kDemoGeneratorOutput, 30) covers what
+// the units round it draw together, two cannons (10 each), the drill and
+// a missile battery's charge (a sixth).
 inline constexpr float kDemoDrillEnergyCapacity = 40.0f;
-inline constexpr float kDemoDrillChargeRate = 10.0f;
+inline constexpr float kDemoDrillChargeRate = 5.0f;
 
 // The resource pieces: projectile rows 53..56 crystal, 57..60 ore, 61..64
 // rock, one per size level.

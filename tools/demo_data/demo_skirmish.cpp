@@ -81,6 +81,9 @@ constexpr uint16_t kSlotTeam = 20;
 constexpr uint16_t kVarStatsPlayer = 0x12e, kVarPlayerTeamByte = 0x118;
 // The five words of the script message read last.
 constexpr uint16_t kMessageWord = 3;
+// The text reference of the name of the player whose statistics the
+// machine reads.
+constexpr uint8_t kTextStatsPlayerName = 22;
 // The number of script messages waiting at this machine.
 constexpr uint16_t kVarScriptMessagesWaiting = 0x12b;
 // Comparisons of the conditions, and the arithmetic.
@@ -326,7 +329,13 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     a.Label("tick");
     if (network) {
         // Each fortress made on any machine, this one's included, is
-        // announced to the scripts: the message display names whose it is.
+        // announced to the scripts: the message display names whose it is,
+        // by the name the set-up gave the owner's slot (which its
+        // statistics record holds). A print cannot join words and a name
+        // into one text: the words are a message of their own, and the name
+        // comes after them, so that the display, newest message on top,
+        // shows the name with the words just below it (the name the last
+        // to be pushed off the display's foot).
         a.Label("read_message");
         a.Emit("if_var_i8", {Op(kAtMost), Var(kVarScriptMessagesWaiting), I8(0)});
         a.Emit("jump", {Code("messages_read")});
@@ -334,7 +343,12 @@ std::vector<uint8_t> SkirmishScript(bool network) {
                                Var(kMessageWord + 3), Var(kMessageWord + 4)});
         a.Emit("if_var_i8", {Op(kDifferent), Var(kMessageWord), I8(int8_t(kFortAnnouncedMark))});
         a.Emit("jump", {Code("read_message")});
-        a.Emit("print_str_var1", {Str("Fortress announced: player"), Var(kMessageWord + kAnnouncedOwnerSlot)});
+        a.Emit("print_str", {Str(kFortressArrivalWords)});
+        a.Emit("set_var", {Var(kVarStatsPlayer), Var(kMessageWord + kAnnouncedOwnerSlot)});
+        a.Emit("print_text", {U8(kTextStatsPlayerName)});
+        // The statistics read and written from here on are this machine's
+        // player's again.
+        a.Emit("set_var", {Var(kVarStatsPlayer), Var(kVarLocalSlot)});
         a.Emit("jump", {Code("read_message")});
         a.Label("messages_read");
     }

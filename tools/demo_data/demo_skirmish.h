@@ -13,10 +13,17 @@ namespace velmora::demo {
 inline constexpr int kSkirmishMission = 0;
 // Its name in the set-up's list and its title on the in-game map.
 inline constexpr const char* kSkirmishTitle = "SKIRMISH";
-// What the set-up and the map say of it.
+// What the set-up and the map say of it, in a game against the computer
+// and in a network game alike: how many fortresses come, and whose, is
+// the set-up's choice (its open slots, each a computer's or a player's).
 inline constexpr const char* kSkirmishDescription =
-    "YOUR FORTRESS AND THREE COMPUTERS' MEET IN THE VALLEY. THE COMPUTERS START TOGETHER ON THE FAR SIDE AND FIGHT "
-    "ONE ANOTHER AS WELL AS YOU. THE LAST TEAM FLYING WINS; THE GAME ENDS AFTER TWENTY MINUTES.";
+    "YOUR FORTRESS MEETS THOSE OF THE SLOTS THE SET-UP FILLS, COMPUTERS' OR OTHER PLAYERS'. THEY START TOGETHER ON "
+    "THE FAR SIDE OF THE VALLEY AND EVERY TEAM FIGHTS THE OTHERS. THE LAST TEAM FLYING WINS; THE GAME ENDS AFTER "
+    "TWENTY MINUTES.";
+
+// In a network game, the words the message display shows just below the
+// name of the player whose fortress has come into the valley.
+inline constexpr const char* kFortressArrivalWords = "HAS COME WITH A FORTRESS";
 
 // The skirmish's time limit in milliseconds of game time.
 inline constexpr float kSkirmishTimeLimitMs = 20.0f * 60.0f * 1000.0f;

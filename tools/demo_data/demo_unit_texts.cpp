@@ -16,9 +16,9 @@ std::string DemoLibraryDescription(int row) {
                "WHOLE FORTRESS FALLS.";
     // The missile battery's model kind is its own, past the rows' kinds.
     if (row == kDemoMissileModelKind)
-        return "THE MISSILE BATTERY FIRES FIVE SEEKING MISSILES WHEN YOU GIVE THE COMMAND (SPACE, OR ACTIVATE ON ITS "
-               "PANEL) ONCE CHARGED: EACH FALLS ON A UNIT OF THE NEAREST ENEMY FORTRESS. IT COSTS MORE THAN A FORTRESS "
-               "STARTS WITH: GATHER FOR IT.";
+        return "THE MISSILE BATTERY FIRES FIVE SEEKING MISSILES ONCE CHARGED: SELECT IT AND PRESS SPACE, OR CLICK "
+               "ACTIVATE ON ITS PANEL. EACH FALLS ON A UNIT OF THE NEAREST ENEMY FORTRESS. IT COSTS MORE THAN A "
+               "FORTRESS STARTS WITH: GATHER FOR IT.";
     if (row >= kDemoOfferedRows) return "NOT BUILT IN THESE VALLEYS.";
     if (row == kDemoDrillRow)
         return "THE GROUND DRILL SWINGS DOWN WHEN THE FORTRESS HOVERS OVER A HILL OF ORE, CRYSTAL OR ROCK AND WEARS "

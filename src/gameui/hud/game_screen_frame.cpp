@@ -21,6 +21,7 @@
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_state.h"
+#include "gui/gui_screens.h"
 #include "script/script_vm.h"
 
 namespace velmora {
@@ -247,7 +248,12 @@ void DrawScreenTopLayer() {
     }
     if (tree.currentItem && tree.tooltipOpen && gui->appliedViewMode != 2) ShowCurrentItemTooltip();
     CopyMessageBoxes(*gui);
-    if (!FrontEndCursorSetActive && fort && (fort->effectiveFlags & kFortFlagSoftwareCursor)) DrawSoftwareCursor();
+    // The frame in which the in-game menu opens is the picture the menu
+    // keeps behind its panel: the pointer, drawn over the menu by the
+    // menu's own frames, is left out of it, or it would stay there, still.
+    const bool menuOpening = TheInGameMenu && TheInGameMenu->open;
+    if (!FrontEndCursorSetActive && !menuOpening && fort && (fort->effectiveFlags & kFortFlagSoftwareCursor))
+        DrawSoftwareCursor();
 }
 
 }  // namespace velmora

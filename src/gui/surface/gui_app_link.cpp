@@ -27,4 +27,8 @@ void GuiCursorPagesCleared() {
     if (g_cursors && *g_cursors) (*g_cursors)->ForgetDrawings();
 }
 
+void GuiCursorShownPageCopied(Surface* copy) {
+    if (g_cursors && *g_cursors) (*g_cursors)->EraseShownPageCopy(copy);
+}
+
 }  // namespace velmora

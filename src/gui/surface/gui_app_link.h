@@ -10,6 +10,7 @@
 namespace velmora {
 
 class CursorSet;
+class Surface;
 
 inline constexpr uint8_t kGuiPhaseFrontEndRunning = 5;
 
@@ -24,5 +25,8 @@ void GuiSelectCursor(int id);
 // Both pages were cleared whole: the linked set has drawn nothing on them
 // to take off again.
 void GuiCursorPagesCleared();
+// The page on show was copied onto copy: the pointer the linked set drew
+// on that page is taken off the copy again.
+void GuiCursorShownPageCopied(Surface* copy);
 
 }  // namespace velmora
