@@ -74,8 +74,10 @@ struct ViewRgb {
     int r, g, b;
 };
 ViewRgb ViewColour(uint16_t p) { return {int((p >> 11) & 31) << 3, int((p >> 5) & 63) << 2, int(p & 31) << 3}; }
-// The keeper's deck: the player's side's blue, lit or shaded.
-bool IsDeckBlue(const ViewRgb& c) { return c.b >= c.r + 24 && c.b >= c.g + 8; }
+// The keeper's deck: the player's side's blue, lit or shaded (blue well
+// above red, green under three quarters of it: the defence units' cyan
+// has more green).
+bool IsDeckBlue(const ViewRgb& c) { return c.b >= 40 && c.b >= c.r + 24 && 4 * c.g <= 3 * c.b; }
 
 // What the view shows of a fortress: the pixels of the 3D view that
 // differ between the frame and the same frame with the fortress left out,
