@@ -28,8 +28,9 @@
 #include "app/display_setup.h"
 #include "app/frame_functions.h"
 #include "app/game_session.h"
+#include "career/career_game.h"
 #include "demo_career_table.h"
-#include "demo_data_set.h"
+#include "demo_set_files.h"
 #include "fort/fort.h"
 #include "fort/hex_geometry.h"
 #include "game/hex_cells.h"
@@ -46,7 +47,6 @@
 #include "gameui/view_size_state.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/system/host_window.h"
-#include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/keyboard.h"
@@ -91,12 +91,6 @@ struct ShownOfFort {
 
 class CareerFirstView : public SessionTest, public ::testing::WithParamInterface<int> {
 protected:
-    static void SetUpTestSuite() { files_ = new std::vector<demo::DemoFile>(demo::ComposeDemoFiles()); }
-    static void TearDownTestSuite() {
-        delete files_;
-        files_ = nullptr;
-    }
-
     void SetUp() override {
         SessionTest::SetUp();
         if (HasFatalFailure()) return;
@@ -105,7 +99,7 @@ protected:
         for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
                               "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
             std::filesystem::remove(dir_.Path() + "/" + t + ".gif");
-        for (const demo::DemoFile& f : *files_) dir_.Write(f.path, f.bytes);
+        for (const auto& [path, bytes] : DemoSetFiles()) dir_.Write(path, bytes);
         ASSERT_TRUE(GameFileSystem()->MakeDirectory("SaveGame"));
         // The display is the framework's own.
         SetSessionDisplayReader(nullptr);
@@ -152,7 +146,6 @@ protected:
     // map's button start it, through the application's EnterGame.
     bool Start(int mission) {
         clock_.Set(50000);
-        GameSrand(uint32_t(mission) * 7919u + 17u);
         SetWindowSystem(&windows_);
         App.mainWindow = windows_.CreateMainWindow("Velmora", 640, 480, true, nullptr);
         App.fullScreen = 0;
@@ -162,16 +155,7 @@ protected:
         Use16BitTextures = 0;
         TheGroundQuadShared.heightRuleSet = false;
         TheViewSizeState = ViewSizeState{};
-        GameKind = 1;
-        CurrentMission = int16_t(mission);
-        TrainingGameFlag = SetupGameFlag = NetworkGameFlag = 0;
-        DeleteScoreScreen();
-        Score = new ScoreScreen;
-        for (int p = 0; p < kScorePlayerCount; ++p) {
-            Score->records[p][kScoreTeamOffset] = p == 0 ? 0 : 0xFF;
-            Score->records[p][kScoreInUseFlagOffset] = p == 0 ? 1 : 0;
-        }
-        GameOver = 0;
+        HandOffCareerMission(mission);
         App.frameFunction = EnterGame;
         App.frameFunction();
         if (App.frameFunction != &GameFrame) return false;
@@ -229,10 +213,7 @@ protected:
     }
 
     HeadlessWindowSystem windows_;
-    static std::vector<demo::DemoFile>* files_;
 };
-
-std::vector<demo::DemoFile>* CareerFirstView::files_ = nullptr;
 
 Fort* FortNamed(const char* name) {
     for (Fort* f = TheFortList.first; f; f = f->next)
