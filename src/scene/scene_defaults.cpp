@@ -76,7 +76,7 @@ void InitSceneDefaults() {
     DefaultMaterial.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
     DefaultMaterial.specular = {0.0f, 0.0f, 0.0f, 1.0f};
     DefaultMaterial.rampSize = GouraudShading ? 4 : 1;
-    SceneLod.Init(kSceneLodBaseDistances, 0.7f, 1.5f);
+    SceneLod.Init(kSceneLodBaseDistances, kSceneLodCoarseFactor, kSceneLodFineFactor);
     TheStillView.Forget();
     // The settings applied before the scene was set up reach it now; later
     // changes through its service.

@@ -15,8 +15,10 @@ namespace velmora {
 extern D3dMaterialData DefaultMaterial;
 
 // The twelve base distances of the scene's level of detail, four rows of
-// (near, middle, far limit).
+// (near, middle, far limit), and the factors of its coarser and finer
+// distance sets (the model detail option chooses one of the three).
 extern const float kSceneLodBaseDistances[12];
+inline constexpr float kSceneLodCoarseFactor = 0.7f, kSceneLodFineFactor = 1.5f;
 
 // At every game start: DefaultMaterial (white diffuse and ambient, ramp 4
 // with Gouraud shading, else 1), SceneLod from the base distances, and the

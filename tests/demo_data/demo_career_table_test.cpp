@@ -101,6 +101,24 @@ TEST(DemoCareerTable, TheCheckFindsEachKindOfBrokenRow) {
         {"an enemy place no enemy comes to", 1,
          [](CareerMission& m) { m.layout.enemyPlaces.push_back({0, -1200}); }, "where no enemy comes"},
         {"two places on top of each other", 5, [](CareerMission& m) { m.layout.depot = m.layout.start; }, "on top of each other"},
+        // A guard mission's start and first view, and the ways the
+        // briefings say the enemies come from.
+        {"a keeper starting on the far side of its depot", 22,
+         [](CareerMission& m) { m.layout.start = {-400, -1550}; }, "cannons do not reach from the start"},
+        {"a depot too far off the keeper to be drawn", 5,
+         [](CareerMission& m) { m.layout.start = {m.layout.depot.x, m.layout.depot.z + 160.0f}; },
+         "too far off to be drawn"},
+        {"a depot straight ahead of the keeper", 16,
+         [](CareerMission& m) { m.layout.start = {m.layout.depot.x, m.layout.depot.z + 20.0f}; },
+         "behind the keeper in the first view"},
+        {"a depot beyond the view's edge", 10,
+         [](CareerMission& m) { m.layout.start = {m.layout.depot.x, m.layout.depot.z + 1500.0f}; },
+         "outside the first view"},
+        {"a way no enemy comes from", 1, [](CareerMission& m) { m.briefing += " IT COMES FROM THE NORTH."; },
+         "'NORTH', from where no enemy comes"},
+        {"a guard mission's briefing without an enemy's way", 5,
+         [](CareerMission& m) { m.briefing.replace(m.briefing.find(" AND THE NORTH-EAST"), 19, ""); },
+         "does not say that an enemy comes from the NORTH-EAST"},
     };
     EXPECT_TRUE(demo::CareerTableFaults(demo::CareerMissions()).empty());
     for (const Case& c : cases) {

@@ -5,11 +5,15 @@
 #include <set>
 #include <sstream>
 
+#include "demo_arms.h"
+#include "demo_skirmish.h"
 #include "demo_valleys.h"
+#include "demo_view_tuning.h"
 
 #include "app/shell.h"
 #include "fort/fort_file.h"
 #include "game/mission_table.h"
+#include "scene/scene_defaults.h"
 
 namespace velmora::demo {
 
@@ -63,10 +67,11 @@ std::vector<CareerMission> BuildCareer() {
          {Enemy(D::kScout, 0), Enemy(D::kScout, 1)}, false, 0, "",
          Layout({-1700, -1200}, {{1500, 1300}, {1900, -350}})});
     add({0, "GUARD THE DEPOT",
-         "OUR DEPOT HOVERS BESIDE YOUR START. TWO RAIDERS COME FOR IT. KEEP THEM OFF THE DEPOT AND SHOOT THEM DOWN.",
+         "OUR DEPOT HOVERS BESIDE YOUR START. TWO RAIDERS COME FOR IT FROM THE NORTH-WEST AND THE NORTH-EAST. KEEP "
+         "THEM OFF THE DEPOT AND SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1)}, true, 0, "",
-         Layout({0, -1450}, {{-1500, 1150}, {1600, 1100}}, {350, -1300})});
+         Layout({340, -1170}, {{-1500, 1150}, {1600, 1100}}, {350, -1300})});
     add({0, "HOLD THE MEADOW",
          "RAIDERS COME ONE AFTER ANOTHER. YOU NEED NOT SHOOT THEM ALL: KEEP YOUR FORTRESS FLYING UNTIL THE THREE "
          "MINUTES ARE UP.",
@@ -92,10 +97,11 @@ std::vector<CareerMission> BuildCareer() {
          {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 60)}, false, 0, "",
          Layout({1800, -650}, {{-2100, -700}, {-900, -1450}})});
     add({0, "STAND BY THE DEPOT",
-         "THE DEPOT IS BACK IN THE FIELD. TWO RAIDERS AND A HUNTER COME FOR IT. KEEP IT FLYING.",
+         "THE DEPOT IS BACK IN THE FIELD. TWO RAIDERS COME FOR IT FROM THE WEST AND THE NORTH-EAST, A HUNTER LATER "
+         "FROM THE NORTH. KEEP IT FLYING.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies)},
          {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1), Enemy(D::kHunter, 2, 40)}, true, 0, "",
-         Layout({500, -1500}, {{-2300, -450}, {2200, -350}, {0, 1450}}, {200, -1250})});
+         Layout({190, -1120}, {{-2300, -450}, {2200, -350}, {0, 1450}}, {200, -1250})});
     add({0, "THE SAWTOOTH PASS",
          "THREE HUNTERS GUARD THE PASS. THEY COME OUT ONE AFTER ANOTHER. CLEAR THE PASS WITHIN SEVEN MINUTES.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress), Goal(G::kWinInTime)},
@@ -125,10 +131,11 @@ std::vector<CareerMission> BuildCareer() {
          Layout({-700, -1250}, {{1600, 950}, {1800, -350}, {600, 1400}})});
     // The mirror lake: the depot again, heavier fighting.
     add({0, "THE MIRROR DEPOT",
-         "OUR DEPOT HOVERS BY THE LAKE. A WARDEN AND TWO HUNTERS COME FOR IT. GUARD IT AND SHOOT THEM DOWN.",
+         "OUR DEPOT HOVERS BY THE LAKE. A WARDEN AND A HUNTER COME FOR IT AT ONCE FROM THE NORTH-WEST AND THE "
+         "NORTH-EAST, A SECOND HUNTER LATER FROM THE NORTH. GUARD IT AND SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1), Enemy(D::kHunter, 2, 100)}, true, 0, "",
-         Layout({-350, -1450}, {{-1600, 1150}, {1650, 1100}, {0, 1500}}, {0, -1050})});
+         Layout({0, -920}, {{-1600, 1150}, {1650, 1100}, {0, 1500}}, {0, -1050})});
     add({0, "HEAVY GUNS",
          "BUILD A SIXTH CANNON, THEN SHOOT DOWN THE TWO WARDENS BEFORE SEVEN MINUTES ARE UP.",
          {Goal(G::kBuildUnits, 6, kCareerAttackClass), Goal(G::kDestroyEnemies), Goal(G::kWinInTime)},
@@ -159,11 +166,12 @@ std::vector<CareerMission> BuildCareer() {
          3, "",
          Layout({-1300, -1050}, {{1600, 1100}, {1900, 300}, {500, 1550}, {-700, 1550}})});
     add({0, "THE LAST DEPOT",
-         "OUR LAST DEPOT HOVERS ON THE SHORE. THREE HUNTERS AND A BATTLESHIP COME FOR IT, ONE AFTER ANOTHER. GUARD IT.",
+         "OUR LAST DEPOT HOVERS ON THE SHORE. THREE HUNTERS AND A BATTLESHIP COME FOR IT ONE AFTER ANOTHER, FROM "
+         "THE NORTH-WEST, THE NORTH-EAST, THE NORTH AND THE EAST. GUARD IT.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kBattleship, 2, 110), Enemy(D::kHunter, 3, 180)}, true, 0,
          "",
-         Layout({-400, -1550}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {2150, -300}}, {0, -1150})});
+         Layout({40, -1025}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {2150, -300}}, {0, -1150})});
     add({0, "THE FLEET",
          "THE ENEMY FLEET GATHERS ON THE LAVA LAKE: A BATTLESHIP, TWO WARDENS AND TWO HUNTERS, ONE AFTER ANOTHER. "
          "SHOOT THEM ALL DOWN.",
@@ -244,6 +252,50 @@ constexpr float kStartsApart = 400.0f, kPlacesApart = 250.0f;
 constexpr float kOpenX = 2700.0f, kOpenZ = 1800.0f;
 // A mound's foot at scale 1.
 constexpr float kMoundFoot = 110.0f;
+
+// A guard mission's keeper starts beside the depot, on the side its
+// attackers come from: not on top of it (kDepotNearest), and near enough
+// that from its start its cannons reach an attacker standing off the
+// depot on the side each enemy comes from (the enemies' AI keeps its
+// standoff distance from its target; a cannon reaches its strength times
+// its reach factor, measured from where it stands, up to kKeeperEdge off
+// the fortress's middle). It faces the depot turned aside by kDepotAside,
+// so that the chase camera behind it shows the depot beside the keeper,
+// not hidden behind it: at least kDepotOffLine off the camera's axis,
+// inside the view's width by kViewMargin, and near enough for its units
+// to be drawn at every detail setting (their models' row of the scene's
+// distances, 1, at its coarsest set).
+constexpr float kDepotNearest = 100.0f, kKeeperEdge = 30.0f;
+constexpr float kDepotAside = 0.7f, kDepotOffLine = 0.2f, kViewMargin = 0.15f;
+constexpr int kUnitLodRow = 1;
+
+float KeeperCannonReach() { return kDemoGunStrength * kDemoGunReachFactor - kKeeperEdge; }
+// Half the 3D view's width as an angle from its axis (the projection's
+// focal value over its x scale and its near plane).
+float ViewHalfWidth() { return std::atan(kDemoProjection[4] / (kDemoProjection[0] * kDemoProjection[5])); }
+float UnitDrawReach() { return kSceneLodBaseDistances[kUnitLodRow * 3 + 2] * kSceneLodCoarseFactor; }
+// An angle brought into -pi .. pi.
+float Wrapped(float a) {
+    constexpr float kTwoPi = 6.28318530717959f;
+    while (a > kTwoPi / 2) a -= kTwoPi;
+    while (a <= -kTwoPi / 2) a += kTwoPi;
+    return a;
+}
+// Where the chase camera a mission opens with stands over the ground:
+// behind the start along its heading.
+CareerSpot ChaseCamera(const CareerSpot& start, float heading) {
+    const float back = kDemoChaseDistance * std::cos(kDemoChasePitch);
+    return {start.x - back * std::sin(heading), start.z - back * std::cos(heading)};
+}
+
+// The eight ways of the compass, as the briefings name them, clockwise
+// from north (north is +z, east +x); the way a point lies in from another.
+constexpr const char* kCompass[8] = {"NORTH",     "NORTH-EAST", "EAST",      "SOUTH-EAST",
+                                     "SOUTH",     "SOUTH-WEST", "WEST",      "NORTH-WEST"};
+const char* CompassWay(const CareerSpot& from, const CareerSpot& to) {
+    const float eighths = std::atan2(to.x - from.x, to.z - from.z) / (6.28318530717959f / 8.0f);
+    return kCompass[(int(std::lround(eighths)) % 8 + 8) % 8];
+}
 
 // A point of a way from a to b within the lake's ellipse.
 bool WayCrossesLake(const DemoValley& v, const CareerSpot& a, const CareerSpot& b) {
@@ -370,6 +422,19 @@ std::vector<std::string> PlainWords(const std::string& text) {
     return words;
 }
 
+// The ways of the compass a text names ("FROM THE NORTH-WEST").
+std::set<std::string> CompassWords(const std::string& text) {
+    std::set<std::string> found;
+    for (const std::string& w : Words(text)) {
+        std::string plain;
+        for (char c : w)
+            if ((c >= 'A' && c <= 'Z') || c == '-') plain += c;
+        for (const char* way : kCompass)
+            if (plain == way) found.insert(plain);
+    }
+    return found;
+}
+
 }  // namespace
 
 const std::vector<CareerMission>& CareerMissions() {
@@ -435,25 +500,41 @@ int CareerWorld(int mission) {
     return GetMissionTableRow(uint16_t(mission), &row) ? row.world : 0;
 }
 
+namespace {
+
+// The middle of the enemies there from the start (of all of them when
+// none is): where the first attack comes from.
+CareerSpot FirstAttack(const CareerMission& row) {
+    const CareerLayout& l = row.layout;
+    CareerSpot to{0.0f, 0.0f};
+    int n = 0;
+    for (int pass = 0; pass < 2 && n == 0; ++pass)
+        for (const CareerEnemy& e : row.enemies)
+            if ((pass == 1 || e.arrivesAfterSeconds == 0) && size_t(e.place) < l.enemyPlaces.size()) {
+                to.x += l.enemyPlaces[size_t(e.place)].x;
+                to.z += l.enemyPlaces[size_t(e.place)].z;
+                ++n;
+            }
+    if (n > 0) to.x /= float(n), to.z /= float(n);
+    return to;
+}
+
+}  // namespace
+
 float CareerStartHeading(const CareerMission& row) {
     const CareerLayout& l = row.layout;
     CareerSpot to{0.0f, 0.0f};
     if (const DemoDepositPlace* d = OreDeposit(row); d && HasGoalKind(row, G::kGatherOre)) {
         to = {d->x, d->z};
     } else if (row.ally) {
-        to = l.depot;
+        // The depot, turned aside (towards where the first attack comes
+        // from): the chase camera shows it beside the keeper.
+        const float toDepot = std::atan2(l.depot.x - l.start.x, l.depot.z - l.start.z);
+        const CareerSpot attack = FirstAttack(row);
+        const float toAttack = std::atan2(attack.x - l.start.x, attack.z - l.start.z);
+        return Wrapped(toDepot + (Wrapped(toAttack - toDepot) >= 0.0f ? kDepotAside : -kDepotAside));
     } else {
-        // The middle of the enemies there from the start (of all of them
-        // when none is).
-        int n = 0;
-        for (int pass = 0; pass < 2 && n == 0; ++pass)
-            for (const CareerEnemy& e : row.enemies)
-                if ((pass == 1 || e.arrivesAfterSeconds == 0) && size_t(e.place) < l.enemyPlaces.size()) {
-                    to.x += l.enemyPlaces[size_t(e.place)].x;
-                    to.z += l.enemyPlaces[size_t(e.place)].z;
-                    ++n;
-                }
-        if (n > 0) to.x /= float(n), to.z /= float(n);
+        to = FirstAttack(row);
     }
     return std::atan2(to.x - l.start.x, to.z - l.start.z);
 }
@@ -535,9 +616,11 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
             if (std::fabs(s.x) > kOpenX || std::fabs(s.z) > kOpenZ) fault(name + " outside the valley's open ground");
             if (!WayIsClear(valley, s.x, s.z, s.x, s.z, kPlaceClearance)) fault(name + " " + spotName(s) + " by a mountain");
         }
+        // The keeper starts beside its depot (see the guard rules below).
         for (size_t i = 0; i < spots.size(); ++i)
             for (size_t j = i + 1; j < spots.size(); ++j)
-                if (Distance(spots[i].second, spots[j].second) < kPlacesApart)
+                if (Distance(spots[i].second, spots[j].second) <
+                    (m.ally && i == 0 && j == 1 ? kDepotNearest : kPlacesApart))
                     fault(spots[i].first + " and " + spots[j].first + " on top of each other");
         if (int(l.enemyPlaces.size()) > kCareerEnemyPlaces) fault("more enemy places than a mission has");
         std::vector<bool> used(l.enemyPlaces.size(), false);
@@ -562,6 +645,41 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
         }
         if (m.ally && !WayIsClear(valley, l.start.x, l.start.z, l.depot.x, l.depot.z, kWayClearance))
             fault("a mountain between the start and the depot");
+        if (m.ally) {
+            // Waiting at its start, the keeper's cannons reach an attacker
+            // at the depot on the side each enemy comes from.
+            for (size_t p = 0; p < l.enemyPlaces.size(); ++p) {
+                const CareerSpot& e = l.enemyPlaces[p];
+                const float d = std::max(Distance(e, l.depot), 1.0f);
+                const CareerSpot attacker{l.depot.x + (e.x - l.depot.x) * kFortAiStandoff / d,
+                                          l.depot.z + (e.z - l.depot.z) * kFortAiStandoff / d};
+                if (Distance(attacker, l.start) > KeeperCannonReach())
+                    fault("the keeper's cannons do not reach from the start an attacker at the depot from enemy place " +
+                          std::to_string(p));
+            }
+            // The first view: the depot beside the keeper, inside the view
+            // and drawn.
+            const float heading = CareerStartHeading(m);
+            const CareerSpot camera = ChaseCamera(l.start, heading);
+            const float off = std::fabs(Wrapped(std::atan2(l.depot.x - camera.x, l.depot.z - camera.z) - heading));
+            if (off < kDepotOffLine) fault("the depot behind the keeper in the first view");
+            if (off > ViewHalfWidth() - kViewMargin) fault("the depot outside the first view");
+            if (Distance(camera, l.depot) > UnitDrawReach()) fault("the depot too far off to be drawn in the first view");
+        }
+        // The ways the briefing says the enemies come from: each one the
+        // way an enemy place lies in (from the depot it comes for, else
+        // from the start); a guard mission's names the way of every one.
+        {
+            const CareerSpot& from = m.ally ? l.depot : l.start;
+            std::set<std::string> ways;
+            for (const CareerSpot& e : l.enemyPlaces) ways.insert(CompassWay(from, e));
+            const std::set<std::string> told = CompassWords(m.briefing);
+            for (const std::string& w : told)
+                if (!ways.count(w)) fault("the briefing's '" + w + "', from where no enemy comes");
+            if (m.ally)
+                for (const std::string& w : ways)
+                    if (!told.count(w)) fault("the briefing does not say that an enemy comes from the " + w);
+        }
         if (kinds.count(G::kGatherOre) != !l.oreHill.empty())
             fault(l.oreHill.empty() ? "an ore goal and no ore hill" : "an ore hill and no ore goal");
         if (!l.oreHill.empty()) {

@@ -104,8 +104,9 @@ float CareerRowTechLevel(int row);
 // The world a mission plays in (the mission table's).
 int CareerWorld(int mission);
 // How the player's start and an enemy place face: the start towards what
-// the orders send the player to first (the ore hill, the depot, the
-// enemies there from the start), an enemy towards the depot or the start.
+// the orders send the player to first (the ore hill, the enemies there
+// from the start; the depot turned aside, so that the chase view shows it
+// beside the keeper), an enemy towards the depot or the start.
 float CareerStartHeading(const CareerMission& row);
 float CareerEnemyHeading(const CareerMission& row, const CareerSpot& place);
 
@@ -117,9 +118,14 @@ float CareerEnemyHeading(const CareerMission& row, const CareerSpot& place);
 // one; words the pages can draw (no word longer than a line takes);
 // places in the open ground of the mission's valley, apart, joined by
 // ways no mountain blocks, each mission's start its own among its
-// valley's; a depot the player reaches well before any enemy can; an ore
-// hill that is one of the valley's; every word of the briefing about the
-// scenery naming something that is there. Empty when every row obeys.
+// valley's; a depot the player reaches well before any enemy can, the
+// keeper starting beside it on the side the enemies come from, within its
+// cannons' reach of an attacker at the depot, and the depot in the first
+// view (beside the keeper, inside the view, near enough to be drawn); an
+// ore hill that is one of the valley's; every word of the briefing about
+// the scenery naming something that is there, every way of the compass it
+// names one an enemy comes from, and a guard mission's naming the way of
+// each. Empty when every row obeys.
 std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& rows);
 
 }  // namespace velmora::demo

@@ -31,8 +31,8 @@ constexpr TuningValue kCamera[] = {
     {348, 1.45f},  // greatest pitch
     {352, 0.02f},  // pitch step
     {356, 0.24f},  // turn step (an eighth of it each tick)
-    {360, 80.0f},  // preset 0: distance
-    {364, 0.36f},  // preset 0: pitch
+    {360, kDemoChaseDistance},  // preset 0: distance
+    {364, kDemoChasePitch},     // preset 0: pitch
     {368, 70.0f},  // the builder's preset: distance
     {372, 0.55f},  // the builder's preset: pitch
     {376, 180.0f}, // preset 1: distance

@@ -12,6 +12,10 @@ namespace velmora::demo {
 // scale x, scale y, centre x, centre y, focal value, near, far.
 inline constexpr float kDemoProjection[7] = {1.0f, -1.0f, 0.0f, 0.0f, 8.0f, 8.0f, 6000.0f};
 
+// The chase camera a game opens with (preset 0): its distance behind the
+// fortress and its pitch (radians down onto it).
+inline constexpr float kDemoChaseDistance = 80.0f, kDemoChasePitch = 0.36f;
+
 // Sets the camera (280..380) and projection (384..408) values.
 void SetDemoViewTuning(test::GameDataWriter& data);
 

@@ -342,10 +342,14 @@ void ViewFootprint::PushCellNode(int32_t cell, void* object, int32_t kind) {
 
 namespace {
 
-// Left out of the view: an object its first mark hides, and a deposit
-// worn away (its health's broken bit, which the scripts read as its
-// destroyed flag): a spent hill is gone, not left standing as it was.
-bool LeftOutOfView(const WorldObject& o) { return (o.flags & 1u) || (o.structureFlags & kHealthDestroyedFlag); }
+// Left out of the view: an object its first mark hides, a marker the
+// world places only for the game's own use (a fog bank, the wind's
+// source, a navigation point: its category hides it), and a deposit worn
+// away (its health's broken bit, which the scripts read as its destroyed
+// flag): a spent hill is gone, not left standing as it was.
+bool LeftOutOfView(const WorldObject& o) {
+    return (o.flags & 1u) || o.hidden || (o.structureFlags & kHealthDestroyedFlag);
+}
 
 // A worn deposit darkens as it wears, scorched by the drill and the shots
 // that strike it: its damage look (0 as built, else 0.25 at the first

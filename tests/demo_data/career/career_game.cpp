@@ -173,11 +173,7 @@ void CareerGameTest::Frame() {
     SimulationFrame(0);
 }
 
-bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
-    out->mission = mission;
-    out->goals = int(demo::CareerMissionOf(mission).goals.size());
-    // What the career pages' PLAY GAME and the map's button do: a career
-    // mission, a fresh score whose first record alone is a player.
+void HandOffCareerMission(int mission) {
     GameKind = 1;
     CurrentMission = int16_t(mission);
     TrainingGameFlag = SetupGameFlag = NetworkGameFlag = 0;
@@ -187,6 +183,14 @@ bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
         Score->records[p][kScoreTeamOffset] = p == 0 ? 0 : 0xFF;
         Score->records[p][kScoreInUseFlagOffset] = p == 0 ? 1 : 0;
     }
+    GameSrand(uint32_t(mission) * 7919u + 17u);
+    GameOver = 0;
+}
+
+bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
+    out->mission = mission;
+    out->goals = int(demo::CareerMissionOf(mission).goals.size());
+    HandOffCareerMission(mission);
     const std::string carriedFile =
         reinterpret_cast<const char*>(Score->records[0] + kScorePlayerTextOffset[1]);
     if (!carriedFile.empty()) {
@@ -195,8 +199,6 @@ bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
         if (file) GameFileSystem()->CloseFile(&file);
     }
     GiveUnitsEmptyModels();
-    GameSrand(uint32_t(mission) * 7919u + 17u);
-    GameOver = 0;
     out->started = StartGameSession(0) == 1;
     if (out->started) TheGameClock.Reset();
     return out->started;

@@ -53,6 +53,11 @@ Fort* NearestEnemy(const Fort& to, uint32_t team);
 int MissileBatteriesOf(const Fort& fort);
 FortUnit* MissileBatteryOf(const Fort& fort);
 
+// What the career pages' PLAY GAME and the map's button hand the game's
+// start: a career mission, a fresh score whose first record alone is a
+// player; and the mission's own fixed seed.
+void HandOffCareerMission(int mission);
+
 // Headless there is no 3D device to load the unit models into, and a unit
 // whose model is missing is not built: every model slot gets an empty
 // model before a game starts (the game's end frees them).

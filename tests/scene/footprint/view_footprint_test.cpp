@@ -75,12 +75,13 @@ protected:
         TheGameSessionState = GameSessionState{};
         ParkedFort = ParkedFortRecord{};
     }
-    WorldObject* Place(float x, float z, float radius = 0.0f) {
+    WorldObject* Place(float x, float z, float radius = 0.0f, uint32_t modelType = 0) {
         WorldObject* o = TakeFreeWorldObject(0);
         if (!o) return nullptr;
         PlacementRecord r;
         r.position[0] = x;
         r.position[2] = z;
+        r.modelType = modelType;
         o->InitFromRecord(r);
         o->instance.sphereRadius = radius;
         // The sectors of the square the radius spans, as the object's cells.
@@ -173,6 +174,38 @@ TEST_F(ViewFootprintTest, AnObjectOverSeveralCellsIsQueuedOnceAndHiddenOnesNot) 
     const std::vector<void*> objects = Nodes(kNodeWorldObject);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0], &wide->instance);
+    f.VisibleObjectPass();
+    EXPECT_EQ(f.drawnObjects, 1);
+}
+
+// The markers a world places for the game's own use are not drawn: a fog
+// bank, the wind's source and a navigation point (their model types'
+// categories, which placing the object reads) are left out of the view;
+// a rock between them is queued. A fog bank lies low over the ground as a
+// flat box: drawn, its top covered a fortress flying inside it.
+TEST_F(ViewFootprintTest, TheWorldsMarkersAreLeftOutOfTheView) {
+    const struct {
+        const char* name;
+        ModelCategory category;
+    } markers[] = {{"fogmark", kCategoryFog}, {"windmark", kCategoryWind}, {"marker", kCategoryNav}};
+    std::vector<WorldObject*> placed;
+    for (const auto& m : markers) {
+        ModelType& type = ModelTypes[ModelTypeCount];
+        type = ModelType{};
+        std::snprintf(type.name, sizeof type.name, "%s", m.name);
+        type.category = m.category;
+        placed.push_back(Place(-1400.0f + 40.0f * float(placed.size()), -800.0f, 260.0f, uint32_t(ModelTypeCount)));
+        ++ModelTypeCount;
+    }
+    WorldObject* rock = Place(-1380.0f, -780.0f, 20.0f);
+    ASSERT_TRUE(rock);
+    for (WorldObject* o : placed) ASSERT_TRUE(o);
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    Frame(Camera(-1400.0f, 300, -800.0f, float(M_PI / 2)));
+    const std::vector<void*> objects = Nodes(kNodeWorldObject);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), &rock->instance), 1);
+    for (size_t i = 0; i < placed.size(); ++i)
+        EXPECT_EQ(std::count(objects.begin(), objects.end(), &placed[i]->instance), 0) << markers[i].name;
     f.VisibleObjectPass();
     EXPECT_EQ(f.drawnObjects, 1);
 }
