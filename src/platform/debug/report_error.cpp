@@ -47,7 +47,30 @@ const LinkTableRegistration kErrorReportLinkTable("ErrorReportHooks", [] {
                         VELMORA_LINK_SLOT(Hooks, kDefaultHooks, end)};
 });
 
+// The innermost holder of reports of this thread, null when none.
+thread_local HeldReports* CurrentHolder = nullptr;
+
 }  // namespace
+
+HeldReports::HeldReports() : outer_(CurrentHolder) { CurrentHolder = this; }
+
+HeldReports::~HeldReports() {
+    if (holding_) CurrentHolder = outer_;
+}
+
+void HeldReports::Release() {
+    if (!holding_) return;
+    holding_ = false;
+    CurrentHolder = outer_;
+    // Shown as they would have been when made: to an outer holder, or in
+    // the box.
+    std::vector<std::string> texts;
+    texts.swap(texts_);
+    for (const std::string& text : texts) {
+        if (CurrentHolder) CurrentHolder->texts_.push_back(text);
+        else Hooks.show(text.c_str());
+    }
+}
 
 ErrorReportHooks DefaultErrorReportHooks() { return kDefaultHooks; }
 
@@ -65,6 +88,10 @@ void ReportError(const char* format, ...) {
     va_start(args, format);
     FormatReport(buffer, format, args);
     va_end(args);
+    if (CurrentHolder) {
+        CurrentHolder->texts_.emplace_back(buffer);
+        return;
+    }
     Hooks.show(buffer);
 }
 

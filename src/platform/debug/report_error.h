@@ -12,6 +12,9 @@
 // kFatalErrorExitCode.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace velmora {
 
 // The exit status of a program ended by a fatal error.
@@ -37,5 +40,29 @@ void ShutdownAfterError();
 void SetErrorReportHooks(const ErrorReportHooks& hooks);
 // The host's message box and the plain process end.
 ErrorReportHooks DefaultErrorReportHooks();
+
+// While one lives, the reports made on its thread are kept by it (the
+// innermost one) instead of shown: a reader that may yet mend what it
+// failed on (a cache it can write again from its source) says nothing
+// unless it cannot. A fatal error is shown at once. What is still held
+// when it goes is dropped.
+class HeldReports {
+public:
+    HeldReports();
+    ~HeldReports();
+    HeldReports(const HeldReports&) = delete;
+    HeldReports& operator=(const HeldReports&) = delete;
+
+    bool Empty() const { return texts_.empty(); }
+    // Shows what it holds, in order, and holds nothing from then on: later
+    // reports are shown as they come.
+    void Release();
+
+private:
+    friend void ReportError(const char* format, ...);
+    HeldReports* outer_;
+    bool holding_ = true;
+    std::vector<std::string> texts_;
+};
 
 }  // namespace velmora

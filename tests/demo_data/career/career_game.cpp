@@ -194,7 +194,7 @@ bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
         out->carried = file != nullptr;
         if (file) GameFileSystem()->CloseFile(&file);
     }
-    GiveUnitsEmptyModels();
+    if (!unitModels_) GiveUnitsEmptyModels();
     GameSrand(uint32_t(mission) * 7919u + 17u);
     GameOver = 0;
     out->started = StartGameSession(0) == 1;

@@ -82,6 +82,10 @@ protected:
     void Frame();
 
     CareerPilot pilot_;
+    // The units' own models loaded as the program loads them (converted
+    // from the set's models into the data folder on first use) in place
+    // of empty ones.
+    bool unitModels_ = false;
     // What a test does on each frame PlayMission plays, with the player's
     // fortress, after the player's hands and before the frame; none when
     // empty.
