@@ -69,6 +69,7 @@ EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out) {
     bool ok = file->ReadAll(data);
     if (ok) NotifyFileRead(file, long(data.size()));
     fs->CloseFile(&file);
+    if (ok && !EmbeddedFileSound(EmbeddedFile{name, data})) return EmbedResult::kNotSound;
     const size_t nameLength = std::strlen(name) + 1;
     if (!ok || nameLength > 0xFFFF || data.size() > 0xFFFFFFFFu - kEmbeddedHeadSize - nameLength)
         return EmbedResult::kFailed;

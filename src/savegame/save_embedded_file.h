@@ -39,10 +39,11 @@ std::vector<std::string> EmbeddedFileNames();
 // design); such a game is saved without it, as it was started without it.
 bool EmbeddedFilesRequired(int gameKind);
 
-enum class EmbedResult { kPacked, kNotOpened, kFailed };
+enum class EmbedResult { kPacked, kNotOpened, kNotSound, kFailed };
 // One whole chunk 13 (header included) for the file: kNotOpened when the
-// file cannot be opened (nothing is written), kFailed when it opened but
-// could not be read whole or is too large for a record.
+// file cannot be opened, kNotSound when it is not one a load would write
+// back (EmbeddedFileSound; nothing is written for either), kFailed when it
+// opened but could not be read whole or is too large for a record.
 EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out);
 
 struct EmbeddedFile {

@@ -47,29 +47,20 @@ const LinkTableRegistration kErrorReportLinkTable("ErrorReportHooks", [] {
                         VELMORA_LINK_SLOT(Hooks, kDefaultHooks, end)};
 });
 
-// The innermost holder of reports of this thread, null when none.
-thread_local HeldReports* CurrentHolder = nullptr;
+// The innermost report scope of this thread, null when none.
+thread_local ReportScope* CurrentScope = nullptr;
 
 }  // namespace
 
-HeldReports::HeldReports() : outer_(CurrentHolder) { CurrentHolder = this; }
+ReportScope::ReportScope(Mode mode) : outer_(CurrentScope), holding_(mode == kHold) { CurrentScope = this; }
 
-HeldReports::~HeldReports() {
-    if (holding_) CurrentHolder = outer_;
-}
+ReportScope::~ReportScope() { CurrentScope = outer_; }
 
-void HeldReports::Release() {
-    if (!holding_) return;
+void ReportScope::Release() {
     holding_ = false;
-    CurrentHolder = outer_;
-    // Shown as they would have been when made: to an outer holder, or in
-    // the box.
     std::vector<std::string> texts;
     texts.swap(texts_);
-    for (const std::string& text : texts) {
-        if (CurrentHolder) CurrentHolder->texts_.push_back(text);
-        else Hooks.show(text.c_str());
-    }
+    for (const std::string& text : texts) Hooks.show(text.c_str());
 }
 
 ErrorReportHooks DefaultErrorReportHooks() { return kDefaultHooks; }
@@ -88,8 +79,8 @@ void ReportError(const char* format, ...) {
     va_start(args, format);
     FormatReport(buffer, format, args);
     va_end(args);
-    if (CurrentHolder) {
-        CurrentHolder->texts_.emplace_back(buffer);
+    if (CurrentScope && CurrentScope->holding_) {
+        CurrentScope->texts_.emplace_back(buffer);
         return;
     }
     Hooks.show(buffer);

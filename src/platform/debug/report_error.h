@@ -41,27 +41,29 @@ void SetErrorReportHooks(const ErrorReportHooks& hooks);
 // The host's message box and the plain process end.
 ErrorReportHooks DefaultErrorReportHooks();
 
-// While one lives, the reports made on its thread are kept by it (the
-// innermost one) instead of shown: a reader that may yet mend what it
-// failed on (a cache it can write again from its source) says nothing
-// unless it cannot. A fatal error is shown at once. What is still held
-// when it goes is dropped.
-class HeldReports {
+// Where the reports made on its thread go while one lives (the innermost
+// one decides): held by it, to be shown later or dropped (a reader that may
+// yet mend what it failed on, a cache it can write again from its source,
+// says nothing unless it cannot); or shown at once, whatever an outer one
+// holds (a piece of work whose reports are its own, begun within another's
+// read). A fatal error is shown at once. What is still held when it goes
+// is dropped. Scopes end in the reverse order of their start.
+class ReportScope {
 public:
-    HeldReports();
-    ~HeldReports();
-    HeldReports(const HeldReports&) = delete;
-    HeldReports& operator=(const HeldReports&) = delete;
+    enum Mode { kHold, kShow };
+    explicit ReportScope(Mode mode);
+    ~ReportScope();
+    ReportScope(const ReportScope&) = delete;
+    ReportScope& operator=(const ReportScope&) = delete;
 
-    bool Empty() const { return texts_.empty(); }
-    // Shows what it holds, in order, and holds nothing from then on: later
-    // reports are shown as they come.
+    // Shows what it holds, in order; from then on reports are shown as
+    // they come.
     void Release();
 
 private:
     friend void ReportError(const char* format, ...);
-    HeldReports* outer_;
-    bool holding_ = true;
+    ReportScope* outer_;
+    bool holding_;
     std::vector<std::string> texts_;
 };
 

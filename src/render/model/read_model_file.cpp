@@ -138,6 +138,9 @@ ModelKindOptions KindOptions(ModelKind kind) {
 
 Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& options) {
     if (!name || !*name) return nullptr;
+    // This model's reports are its own, whatever read its load began within
+    // (a read that serves the network, whose objects load their models).
+    ReportScope own(ReportScope::kShow);
     FileSystem* fileSystem = GameFileSystem();
     const SplitPathParts parts = SplitPath(name);
     const char* baseName = parts.fileName.c_str();
@@ -148,12 +151,12 @@ Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& o
     // the source is there to convert again.
     const std::string geoName = MakePath(parts.drive, parts.directory, parts.fileName, ".geo");
     const std::string geoPath = FindDataFile(geoName.c_str(), kModelFolders, nullptr);
-    std::optional<HeldReports> held;
+    std::optional<ReportScope> held;
     std::string unreadMaterial;
     {
         OpenedFile geo(fileSystem, geoPath);
         if (geo.get()) {
-            held.emplace();
+            held.emplace(ReportScope::kHold);
             ModelConverter none;
             Model* model = ReadModelStream(fileSystem, geo.get(), true, none, SplitPath(geoPath.c_str()), name,
                                            baseName, kind, options, &unreadMaterial);

@@ -53,9 +53,9 @@ Fort* NearestEnemy(const Fort& to, uint32_t team);
 int MissileBatteriesOf(const Fort& fort);
 FortUnit* MissileBatteryOf(const Fort& fort);
 
-// Headless there is no 3D device to load the unit models into, and a unit
-// whose model is missing is not built: every model slot gets an empty
-// model before a game starts (the game's end frees them).
+// A unit whose model is missing is not built: every unit model slot gets
+// an empty model before a game starts, in place of the units' own models
+// (which a test asks for with unitModels_); the game's end frees them.
 void GiveUnitsEmptyModels();
 
 class CareerGameTest : public SessionTest {
