@@ -8,6 +8,10 @@
 //   (byte / 18) % 2: 16-bit textures on the hardware-like device, or 8-bit
 //   textures (their frames read as palette indices) on the 8-bit software
 //   device.
+//   (byte / 36) % 2, for roles 1 and 2: the cube's source ".unt" lies beside
+//   the converted form. A converted form that does not read is then
+//   converted again from it: the read must give a model, and the converted
+//   files it leaves must give one on their own (the source taken away).
 // Every list the loader fills is emptied after each input.
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +110,17 @@ void EmptyLists() {
     TextureLoadFailedEver = 0;
 }
 
+// A model the reader hands out is complete: every slot it claims holds
+// records with a valid buffer.
+void CheckComplete(const Model* model) {
+    if (!model) return;
+    for (uint32_t slot = 0; slot < model->SlotCount(); ++slot) {
+        for (uint32_t r = 0; r < model->recordCounts[slot]; ++r) {
+            if (!model->recordLists[slot][r].handle.Get()) __builtin_trap();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -131,16 +146,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WriteFile(scene.Path("fuzz.geo"), bytes);
         WriteFile(scene.Path(cube.materials[0].name + ".mat"), data + 1, size - 1);
     }
-    Model* model = ReadModelFile("fuzz.unt", kind, KindOptions(kind));
-    // A model the reader hands out is complete: every slot it claims holds
-    // records with a valid buffer.
-    if (model) {
-        for (uint32_t slot = 0; slot < model->SlotCount(); ++slot) {
-            for (uint32_t r = 0; r < model->recordCounts[slot]; ++r) {
-                if (!model->recordLists[slot][r].handle.Get()) __builtin_trap();
-            }
-        }
+    const bool withSource = role != 0 && data[0] / 36 % 2 == 1;
+    if (withSource) {
+        if (!WriteUnt(cube, &bytes)) std::abort();
+        WriteFile(scene.Path("fuzz.unt"), bytes);
     }
+    Model* model = ReadModelFile("fuzz.unt", kind, KindOptions(kind));
+    CheckComplete(model);
     EmptyLists();
+    if (withSource) {
+        if (!model) __builtin_trap();
+        std::filesystem::remove(scene.Path("fuzz.unt"), ec);
+        Model* back = ReadModelFile("fuzz.unt", kind, KindOptions(kind));
+        if (!back) __builtin_trap();
+        CheckComplete(back);
+        EmptyLists();
+    }
     return 0;
 }

@@ -7,8 +7,10 @@
 // restored objects, then saves itself again: that save must scan good (a
 // file the scan accepts never puts into the game what makes its next save
 // refused). A file whose scripts are not installed must be refused by the
-// load whatever its bytes. After each input the game is put back from a
-// save of the starting game, through the same in-place load.
+// load whatever its bytes. Whatever a load does, each career fortress file
+// on disk still reads as a design (a load writes back no damaged one).
+// After each input the game is put back from a save of the starting game,
+// through the same in-place load.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,7 +18,10 @@
 
 #include <cstdio>
 
+#include "fort/fort_file.h"
+#include "platform/file/file_system.h"
 #include "save_session_env.h"
+#include "savegame/save_embedded_file.h"
 #include "savegame/save_context.h"
 #include "savegame/saved_game_scripts.h"
 #include "savegame/scan_save_file.h"
@@ -27,6 +32,22 @@ constexpr const char* kInput = "SaveGame\\input.sav";
 constexpr const char* kAgain = "SaveGame\\again.sav";
 constexpr int kWorldsWithScripts = 14;
 constexpr int kScriptsPerWorld = 10;
+
+void CheckCareerFilesRead() {
+    using namespace velmora;
+    FileSystem* files = GameFileSystem();
+    for (const char* name : kCareerFortFiles) {
+        GameFile* file = files->OpenFile(name, "rb", __FILE__, __LINE__);
+        if (!file) continue;
+        FortFileImage image;
+        const bool read = ReadFortFile(&image, file);
+        files->CloseFile(&file);
+        if (!read) {
+            std::fprintf(stderr, "a load left %s that does not read as a design\n", name);
+            std::abort();
+        }
+    }
+}
 
 }  // namespace
 
@@ -47,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int restarts = fuzz::SaveSessionEnv::Restarts();
         const bool loaded = LoadGame(kInput);
         if (fuzz::SaveSessionEnv::Restarts() != restarts) std::abort();  // the identity was the file's
+        CheckCareerFilesRead();
         if (loaded) {
             env->Frame();
             env->Frame();
@@ -73,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!passes && LoadGame(kInput)) std::abort();
     if (passes && !SavedGameScriptsInstalled(h) && LoadGame(kInput)) std::abort();
     if (CountForts(TheFortList) != forts) std::abort();
+    CheckCareerFilesRead();
     return 0;
 }

@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
     // Role 1: the converted cube (its material file comes from the target).
     ok = ok && WriteGeo(CubeModel(), &bytes) && Add(folder, "cube.geo", 16, bytes);
     ok = ok && WriteMat(CubeModel().materials[0], &bytes) && Add(folder, "cube_skin.mat", 17, bytes);
+    // The same with the cube's source beside them (36 + role).
+    ok = ok && WriteGeo(CubeModel(), &bytes) && Add(folder, "cube_with_source.geo", 36 + 16, bytes);
+    ok = ok && WriteMat(CubeModel().materials[0], &bytes) && Add(folder, "cube_skin_with_source.mat", 36 + 17, bytes);
     // The same on the 8-bit display: the textures' frames read as indices.
     ok = ok && WriteUnt(CubeModel(), &bytes) && Add(folder, "cube_8bit.unt", 18 + 15, bytes);
     ok = ok && WriteGeo(CubeModel(), &bytes) && Add(folder, "cube_8bit.geo", 18 + 16, bytes);

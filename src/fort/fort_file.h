@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fort/hex_geometry.h"
@@ -68,13 +69,13 @@ uint32_t ValuePoints(float crystal, float ore, float rock);
 // kNoUnitType when none (an empty name matches nothing).
 uint16_t FindUnitTypeByShortName(const char* name);
 
-// Reads a design from the file's current position. False on an unknown
-// version, a short read, or a unit count the file cannot hold (the image
-// is then not to be used).
+// Reads a design from the bytes of a design file (what follows the design
+// is not read). False on an unknown version, a short read, or a unit count
+// the bytes cannot hold (the image is then not to be used).
+bool ReadFortFileBytes(FortFileImage* image, std::span<const uint8_t> bytes);
+// Reads a design from the file's current position: the rest of the file
+// (at most 16 MB) read as by ReadFortFileBytes.
 bool ReadFortFile(FortFileImage* image, GameFile* file);
-// Reads one unit record of the version's format into *unit. False on a
-// short read.
-bool ReadUnitRecord(FortFileUnit* unit, GameFile* file, uint32_t version);
 // Writes the image as a version 1.2 file. False on any short write or
 // more units than the count byte holds.
 bool WriteFortFile(const FortFileImage& image, GameFile* file);

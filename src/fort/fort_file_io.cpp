@@ -1,5 +1,7 @@
 // Reading and writing the three design-file formats, field by field.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "fort/fort_file.h"
 #include "fort/fort_tuning_values.h"
@@ -15,15 +17,10 @@ namespace {
 // spreading step outside the grid: only 1..30 are kept.
 constexpr bool InsideBorder(int v) { return v >= 1 && v <= 30; }
 
-bool ReadExactly(GameFile* file, uint8_t* out, size_t n) { return n == 0 || file->Read(out, 1, n) == n; }
-
-// What is left of the file after the current position; -1 when it cannot tell.
-long BytesLeft(GameFile* file) {
-    const long at = file->Tell();
-    const long size = file->Size();
-    if (at < 0 || size < 0 || size < at) return -1;
-    return size - at;
-}
+// The most of a file a design is read from: far more than the largest
+// design of any version (a design holds at most 65 units; even 100,000 of
+// the oldest records fit).
+constexpr long kMaxDesignFileBytes = 16L << 20;
 
 void CopyName(char* out, size_t outSize, const uint8_t* field, size_t fieldSize) {
     size_t len = 0;
@@ -46,29 +43,31 @@ uint16_t FindUnitTypeByShortName(const char* name) {
     return kNoUnitType;
 }
 
-bool ReadUnitRecord(FortFileUnit* unit, GameFile* file, uint32_t version) {
-    if (!unit || !file) return false;
+namespace {
+
+// One unit record of the version's format; false on a short read.
+bool ReadUnitRecord(FortFileUnit* unit, ByteReader& in, uint32_t version) {
     *unit = FortFileUnit{};
     if (version == kFortFileVersion12) {
-        uint8_t b[kFortFileUnitRecord12Size];
-        if (!ReadExactly(file, b, sizeof b)) return false;
+        const std::span<const uint8_t> b = in.Bytes(kFortFileUnitRecord12Size);
+        if (!in.ok()) return false;
         unit->facing = b[0];
         unit->x = b[1];
         unit->y = b[2];
-        CopyName(unit->shortName, sizeof unit->shortName, b + 5, kFortFileShortNameSize);
+        CopyName(unit->shortName, sizeof unit->shortName, b.data() + 5, kFortFileShortNameSize);
         unit->typeIndex = FindUnitTypeByShortName(unit->shortName);
         return true;
     }
-    uint8_t b[kFortFileUnitRecordOldSize];
-    if (!ReadExactly(file, b, sizeof b)) return false;
+    const std::span<const uint8_t> b = in.Bytes(kFortFileUnitRecordOldSize);
+    if (!in.ok()) return false;
     // Facing and position are words; anything beyond a byte is out of range.
-    const uint32_t facing = LoadU32LE(b), x = LoadU32LE(b + 4), y = LoadU32LE(b + 8);
+    const uint32_t facing = LoadU32LE(b.data()), x = LoadU32LE(b.data() + 4), y = LoadU32LE(b.data() + 8);
     unit->facing = uint8_t(facing > 255 ? 255 : facing);
     unit->x = uint8_t(x > 255 ? 255 : x);
     unit->y = uint8_t(y > 255 ? 255 : y);
-    CopyName(unit->shortName, sizeof unit->shortName, b + 16, kFortFileShortNameSize);
+    CopyName(unit->shortName, sizeof unit->shortName, b.data() + 16, kFortFileShortNameSize);
     if (version == kFortFileVersion10) {
-        const uint16_t index = LoadU16LE(b + 12);
+        const uint16_t index = LoadU16LE(b.data() + 12);
         unit->typeIndex = index < kUnitTypeCount ? index : kNoUnitType;
     } else {
         unit->typeIndex = FindUnitTypeByShortName(unit->shortName);
@@ -76,11 +75,30 @@ bool ReadUnitRecord(FortFileUnit* unit, GameFile* file, uint32_t version) {
     return true;
 }
 
+}  // namespace
+
 bool ReadFortFile(FortFileImage* image, GameFile* file) {
     if (!image || !file) return false;
-    uint8_t v[4];
-    if (!ReadExactly(file, v, 4)) return false;
-    const uint32_t version = LoadU32LE(v);
+    const long at = file->Tell();
+    const long size = file->Size();
+    std::vector<uint8_t> bytes;
+    if (at >= 0 && size >= at) {
+        bytes.resize(size_t(std::min(size - at, kMaxDesignFileBytes)));
+        if (file->Read(bytes.data(), 1, bytes.size()) != bytes.size()) return false;
+    } else {
+        // A file that cannot tell its size is read to its end.
+        uint8_t chunk[4096];
+        for (size_t n; bytes.size() < size_t(kMaxDesignFileBytes) && (n = file->Read(chunk, 1, sizeof chunk)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    return ReadFortFileBytes(image, bytes);
+}
+
+bool ReadFortFileBytes(FortFileImage* image, std::span<const uint8_t> bytes) {
+    if (!image) return false;
+    ByteReader in(bytes);
+    const uint32_t version = in.U32();
+    if (!in.ok()) return false;
     if (version != kFortFileVersion10 && version != kFortFileVersion11 && version != kFortFileVersion12)
         return false;
     image->version = version;
@@ -93,8 +111,7 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
     if (version == kFortFileVersion12) {
         uint8_t h[kFortFileHeader12Size];
         uint8_t bits[2][128];
-        if (!ReadExactly(file, h, sizeof h) || !ReadExactly(file, bits[0], 128) || !ReadExactly(file, bits[1], 128))
-            return false;
+        if (!in.Read(h, sizeof h) || !in.Read(bits[0], 128) || !in.Read(bits[1], 128)) return false;
         image->techLevel = LoadF32LE(h);
         for (int r = 0; r < 3; ++r) image->shares[r] = LoadF32LE(h + 4 + 4 * r);
         count = int8_t(h[16]);
@@ -115,7 +132,7 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
         recordSize = kFortFileUnitRecord12Size;
     } else {
         uint8_t h[kFortFileHeaderOldSize];
-        if (!ReadExactly(file, h, sizeof h)) return false;
+        if (!in.Read(h, sizeof h)) return false;
         image->techLevel = LoadF32LE(h);
         for (int r = 0; r < 3; ++r) image->shares[r] = LoadF32LE(h + 4 + 4 * r);
         count = LoadI32LE(h + 20);
@@ -129,7 +146,7 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
             image->designValue = 0;
         }
         std::vector<uint8_t> cells(kFortCellCount * 4);
-        if (!ReadExactly(file, cells.data(), cells.size())) return false;
+        if (!in.Read(cells.data(), cells.size())) return false;
         for (int i = 0; i < kFortCellCount; ++i) {
             const uint32_t word = LoadU32LE(cells.data() + 4 * i);
             if (!(word & kHexPresent)) continue;
@@ -143,13 +160,11 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
     }
     // The count comes from the file: a negative one, or one the rest of
     // the file cannot hold, fails before anything is allocated.
-    if (count < 0) return false;
-    const long left = BytesLeft(file);
-    if (left >= 0 && size_t(left) / recordSize < size_t(count)) return false;
+    if (count < 0 || in.Remaining() / recordSize < size_t(count)) return false;
     image->units.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         FortFileUnit unit;
-        if (!ReadUnitRecord(&unit, file, version)) return false;
+        if (!ReadUnitRecord(&unit, in, version)) return false;
         if (UnitRecordSound(unit)) image->units.push_back(unit);
         else ++image->droppedOnRead;
     }

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "frontend/front_end_state.h"
+#include "fort/fort_file.h"
 #include "frontend/score_screen.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
@@ -68,6 +69,7 @@ EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out) {
     bool ok = file->ReadAll(data);
     if (ok) NotifyFileRead(file, long(data.size()));
     fs->CloseFile(&file);
+    if (ok && !EmbeddedFileSound(EmbeddedFile{name, data})) return EmbedResult::kNotSound;
     const size_t nameLength = std::strlen(name) + 1;
     if (!ok || nameLength > 0xFFFF || data.size() > 0xFFFFFFFFu - kEmbeddedHeadSize - nameLength)
         return EmbedResult::kFailed;
@@ -98,15 +100,28 @@ bool ParseEmbeddedFile(std::span<const uint8_t> record, EmbeddedFile* out) {
     return in.ok();
 }
 
+bool EmbeddedFileSound(const EmbeddedFile& file) {
+    for (const char* n : kCareerFortFiles) {
+        if (strcasecmp(n, file.name.c_str()) != 0) continue;
+        FortFileImage image;
+        return ReadFortFileBytes(&image, file.data);
+    }
+    return true;
+}
+
 bool RestoreEmbeddedFile(const EmbeddedFile& file) {
     FileSystem* fs = GameFileSystem();
-    if (!fs) return false;
-    GameFile* out = fs->OpenFile(file.name.c_str(), "wb", __FILE__, __LINE__);
+    if (!fs || !EmbeddedFileSound(file)) return false;
+    const std::string temporary = file.name + ".tmp";
+    GameFile* out = fs->OpenFile(temporary.c_str(), "wb", __FILE__, __LINE__);
     if (!out) return false;
     size_t written = file.data.empty() ? 1 : out->Write(file.data.data(), file.data.size(), 1);
     if (!file.data.empty()) NotifyFileWrite(out, long(file.data.size()));
+    const bool clean = out->Error() == 0;
     fs->CloseFile(&out);
-    return written == 1;
+    const bool ok = written == 1 && clean && fs->RenameLooseFile(temporary.c_str(), file.name.c_str());
+    if (!ok) fs->RemoveLooseFile(temporary.c_str());
+    return ok;
 }
 
 }  // namespace velmora

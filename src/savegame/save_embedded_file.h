@@ -39,10 +39,11 @@ std::vector<std::string> EmbeddedFileNames();
 // design); such a game is saved without it, as it was started without it.
 bool EmbeddedFilesRequired(int gameKind);
 
-enum class EmbedResult { kPacked, kNotOpened, kFailed };
+enum class EmbedResult { kPacked, kNotOpened, kNotSound, kFailed };
 // One whole chunk 13 (header included) for the file: kNotOpened when the
-// file cannot be opened (nothing is written), kFailed when it opened but
-// could not be read whole or is too large for a record.
+// file cannot be opened, kNotSound when it is not one a load would write
+// back (EmbeddedFileSound; nothing is written for either), kFailed when it
+// opened but could not be read whole or is too large for a record.
 EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out);
 
 struct EmbeddedFile {
@@ -53,7 +54,15 @@ struct EmbeddedFile {
 // the six, is empty or not closed by its NUL, or 6 + name + data differs
 // from the record size.
 bool ParseEmbeddedFile(std::span<const uint8_t> record, EmbeddedFile* out);
-// Writes the file back; false when it cannot be created or written.
+// Whether the file may be written back. A career fortress file must read
+// as a fortress design: it takes the place of the player's own file, which
+// the career's next mission starts from, and a damaged copy would cost the
+// fortress the career carried. The set-up game's copies are the load's
+// scratch files (made again by each set-up game).
+bool EmbeddedFileSound(const EmbeddedFile& file);
+// Writes a sound file back, whole or not at all (through a temporary file
+// renamed over the old one); false when it is not sound or cannot be
+// written.
 bool RestoreEmbeddedFile(const EmbeddedFile& file);
 
 }  // namespace velmora

@@ -113,9 +113,12 @@ bool BuildSaveChunks(SaveContext& c, std::vector<std::vector<uint8_t>>& chunks) 
     for (const std::string& name : EmbeddedFileNames()) {
         ByteWriter out;
         const EmbedResult embedded = PackEmbeddedFile(name.c_str(), out);
-        // A career file not written yet is not carried (the game started
-        // without it).
-        if (embedded == EmbedResult::kNotOpened && !EmbeddedFilesRequired(GameKind)) continue;
+        // A career file not written yet, or one that does not read as a
+        // design, is not carried: the game started without it (its start
+        // could not read it either), and a load would not write it back.
+        if ((embedded == EmbedResult::kNotOpened || embedded == EmbedResult::kNotSound) &&
+            !EmbeddedFilesRequired(GameKind))
+            continue;
         if (embedded != EmbedResult::kPacked) return false;
         chunks.push_back(out.Take());
     }

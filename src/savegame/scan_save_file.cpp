@@ -197,16 +197,21 @@ struct TreeHolding {
 // those the restored statistics name: a set-up game's save that lacks a
 // copy its statistics name would load, and then no save of that game could
 // be made (each needs the copies its statistics name). A career game needs
-// none: its file is carried when it was there.
+// none: its file is carried when it was there. A file the load would not
+// write back (a career fortress file that does not read as a design) makes
+// the save bad: it is refused before anything is written.
 struct EmbeddedFiles {
     std::vector<std::string> carried;
     std::span<const uint8_t> statistics;
+    bool damaged = false;
 
     void Add(const SaveChunkHeader& h, std::span<const uint8_t> body) {
         if (h.type == kChunkStatistics && h.count == 1) statistics = body;
         EmbeddedFile file;
-        if (h.type == kChunkEmbeddedFile && h.count == 1 && ParseEmbeddedFile(body, &file))
+        if (h.type == kChunkEmbeddedFile && h.count == 1 && ParseEmbeddedFile(body, &file)) {
             carried.push_back(file.name);
+            if (!EmbeddedFileSound(file)) damaged = true;
+        }
     }
     bool Complete(const SaveHeaderRecord& header) const {
         // Without a statistics block the load keeps the running game's
@@ -283,7 +288,7 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
         if (headerFound) tree.Add(h, body);
         files.Add(h, body);
     }
-    return headerFound && !bad && !tally.bad && tally.MatchesHeader() && tree.EachHeldOnce() &&
+    return headerFound && !bad && !tally.bad && tally.MatchesHeader() && tree.EachHeldOnce() && !files.damaged &&
            files.Complete(c.header);
 }
 

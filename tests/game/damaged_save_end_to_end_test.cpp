@@ -32,6 +32,7 @@
 #include "savegame/save_game.h"
 #include "savegame/saved_game_flag.h"
 #include "savegame/scan_save_file.h"
+#include "support/design_file_writer.h"
 #include "support/file_art_fixture.h"
 
 namespace velmora {
@@ -398,7 +399,9 @@ TEST_F(DamagedSaveEndToEndTest, ASetUpSaveNamingACopyItDoesNotCarryIsRefusedACar
         {"career game", 1, "savegame\\crv0001.a", "", "savegame\\crv0002.a", false},
     };
     dir_.Write("CFD/CFF0", "the set-up copy");
-    dir_.Write("SaveGame/crv0001.a", "the career fortress");
+    // The career file is a fortress design, as the load wants what it
+    // writes back to be.
+    dir_.Write("SaveGame/crv0001.a", test::WriteDesignFile(test::DesignFileDesc{}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameKind = c.kind;

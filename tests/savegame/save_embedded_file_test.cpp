@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "gui/point_chain.h"
 #include "platform/base/byte_io.h"
 #include "savegame/save_embedded_file.h"
 #include "savegame/save_route.h"
 #include "save_file_fixture.h"
+#include "support/design_file_writer.h"
 
 namespace velmora {
 namespace {
@@ -112,6 +115,32 @@ TEST_F(EmbeddedFileRestoreTest, ARestoredFileHasTheSavedBytes) {
     ByteWriter none;
     EXPECT_EQ(PackEmbeddedFile("CFD\\CFF2", none), EmbedResult::kNotOpened);
     EXPECT_EQ(none.Size(), 0u);
+}
+
+// A career fortress file is written back only when it reads as a design:
+// the player's own file is kept from a damaged copy, and a damaged file on
+// disk is not packed. The set-up copies are taken as they are.
+TEST_F(EmbeddedFileRestoreTest, ACareerFileIsWrittenBackOnlyWhenItReadsAsADesign) {
+    const std::vector<uint8_t> design = WriteDesignFile(DesignFileDesc{});
+    dir_.Write("SaveGame/crv0001.a", design);
+    const std::vector<uint8_t> garbage(512, 0xA5);
+    const std::vector<uint8_t> cut(design.begin(), design.begin() + design.size() / 2);
+    for (const std::vector<uint8_t>* data : {&garbage, &cut}) {
+        const EmbeddedFile damaged{"savegame\\crv0001.a", *data};
+        EXPECT_FALSE(EmbeddedFileSound(damaged));
+        EXPECT_FALSE(RestoreEmbeddedFile(damaged));
+        EXPECT_EQ(dir_.Read("SaveGame/crv0001.a"), std::string(design.begin(), design.end()));
+        EXPECT_FALSE(dir_.Exists("SaveGame/crv0001.a.tmp"));
+    }
+    const EmbeddedFile good{"savegame\\crv0001.a", design};
+    EXPECT_TRUE(EmbeddedFileSound(good));
+    EXPECT_TRUE(EmbeddedFileSound(EmbeddedFile{"CFD\\CFF0", garbage}));
+    // On disk: a damaged career file is not packed.
+    dir_.Write("SaveGame/crv0002.a", garbage);
+    ByteWriter out;
+    EXPECT_EQ(PackEmbeddedFile("savegame\\crv0002.a", out), EmbedResult::kNotSound);
+    EXPECT_EQ(out.Size(), 0u);
+    EXPECT_EQ(PackEmbeddedFile("savegame\\crv0001.a", out), EmbedResult::kPacked);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "savegame/save_game_services.h"
 #include "savegame/scan_save_file.h"
 #include "save_file_fixture.h"
+#include "support/design_file_writer.h"
 
 namespace velmora {
 namespace {
@@ -117,8 +118,9 @@ TEST_F(SaveGameTest, AnEmptyGameWritesNoObjectChunks) {
 
 TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
     for (int i = 0; i < 4; ++i) dir_.Write("CFD/CFF" + std::to_string(i), std::vector<uint8_t>(size_t(10 + i), uint8_t(i)));
-    dir_.Write("savegame/crv0001.a", std::string("one"));
-    dir_.Write("savegame/crv0002.a", std::string("two"));
+    const std::vector<uint8_t> careerFile = WriteDesignFile(DesignFileDesc{});
+    dir_.Write("savegame/crv0001.a", careerFile);
+    dir_.Write("savegame/crv0002.a", careerFile);
     Score = new ScoreScreen;
     Score->localPlayer = 1;
     std::strcpy(reinterpret_cast<char*>(Score->records[1] + kFortPathOffset), "savegame\\crv0002.a");
@@ -132,7 +134,7 @@ TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
     };
     const Case cases[] = {
         {2, {6 + 9 + 10, 6 + 9 + 12, 6 + 9 + 13}},
-        {1, {6 + 19 + 3}},
+        {1, {uint32_t(6 + 19 + careerFile.size())}},
         {0, {}},
         {3, {}},
     };
@@ -156,6 +158,16 @@ TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
     ASSERT_TRUE(GameFileSystem()->RemoveLooseFile("savegame\\crv0002.a"));
     ASSERT_TRUE(SaveGame("SaveGame\\k.sav"));
     for (const auto& chunk : Chunks(dir_.Read("SaveGame/k.sav"))) EXPECT_NE(chunk.type, 13u);
+    // Nor is one that does not read as a design (the mission's start could
+    // not read it either): the game is saved without it, and the save
+    // scans good.
+    dir_.Write("savegame/crv0002.a", std::string("two"));
+    CurrentWorld = 0;
+    MissionScriptNumber = 0;
+    InstallScripts("greyvale", "mission0");
+    ASSERT_TRUE(SaveGame("SaveGame\\k.sav"));
+    for (const auto& chunk : Chunks(dir_.Read("SaveGame/k.sav"))) EXPECT_NE(chunk.type, 13u);
+    EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\k.sav"));
 }
 
 TEST_F(SaveGameTest, AMissingFortressFileFailsTheSaveAndKeepsTheOldOne) {

@@ -47,7 +47,21 @@ const LinkTableRegistration kErrorReportLinkTable("ErrorReportHooks", [] {
                         VELMORA_LINK_SLOT(Hooks, kDefaultHooks, end)};
 });
 
+// The innermost report scope of this thread, null when none.
+thread_local ReportScope* CurrentScope = nullptr;
+
 }  // namespace
+
+ReportScope::ReportScope(Mode mode) : outer_(CurrentScope), holding_(mode == kHold) { CurrentScope = this; }
+
+ReportScope::~ReportScope() { CurrentScope = outer_; }
+
+void ReportScope::Release() {
+    holding_ = false;
+    std::vector<std::string> texts;
+    texts.swap(texts_);
+    for (const std::string& text : texts) Hooks.show(text.c_str());
+}
 
 ErrorReportHooks DefaultErrorReportHooks() { return kDefaultHooks; }
 
@@ -65,6 +79,10 @@ void ReportError(const char* format, ...) {
     va_start(args, format);
     FormatReport(buffer, format, args);
     va_end(args);
+    if (CurrentScope && CurrentScope->holding_) {
+        CurrentScope->texts_.emplace_back(buffer);
+        return;
+    }
     Hooks.show(buffer);
 }
 

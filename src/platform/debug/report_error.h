@@ -12,6 +12,9 @@
 // kFatalErrorExitCode.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace velmora {
 
 // The exit status of a program ended by a fatal error.
@@ -37,5 +40,31 @@ void ShutdownAfterError();
 void SetErrorReportHooks(const ErrorReportHooks& hooks);
 // The host's message box and the plain process end.
 ErrorReportHooks DefaultErrorReportHooks();
+
+// Where the reports made on its thread go while one lives (the innermost
+// one decides): held by it, to be shown later or dropped (a reader that may
+// yet mend what it failed on, a cache it can write again from its source,
+// says nothing unless it cannot); or shown at once, whatever an outer one
+// holds (a piece of work whose reports are its own, begun within another's
+// read). A fatal error is shown at once. What is still held when it goes
+// is dropped. Scopes end in the reverse order of their start.
+class ReportScope {
+public:
+    enum Mode { kHold, kShow };
+    explicit ReportScope(Mode mode);
+    ~ReportScope();
+    ReportScope(const ReportScope&) = delete;
+    ReportScope& operator=(const ReportScope&) = delete;
+
+    // Shows what it holds, in order; from then on reports are shown as
+    // they come.
+    void Release();
+
+private:
+    friend void ReportError(const char* format, ...);
+    ReportScope* outer_;
+    bool holding_;
+    std::vector<std::string> texts_;
+};
 
 }  // namespace velmora

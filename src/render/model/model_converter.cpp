@@ -147,8 +147,12 @@ bool ModelConverter::CopyToGeo(GameFile* source, long start, long end) {
 
 bool ModelConverter::CopyMaterial(GameFile* source, long start, long end, const std::string& matPath) {
     if (!geo_) return true;
-    // An existing material file is never rewritten, wherever it lives.
-    if (fileSystem_->IsLooseFileReadable(matPath.c_str()) || fileSystem_->IsArchived(matPath.c_str())) return true;
+    // An existing material file is never rewritten, wherever it lives, but
+    // for one that did not read: the model's own block is what it should
+    // have held.
+    const bool replace = !replaceMaterial_.empty() && ConversionKey(replaceMaterial_) == ConversionKey(matPath);
+    if (!replace && (fileSystem_->IsLooseFileReadable(matPath.c_str()) || fileSystem_->IsArchived(matPath.c_str())))
+        return true;
     const std::string temp = ConversionTempPath(matPath);
     fileSystem_->MakeFolderOf(temp.c_str());
     GameFile* mat = fileSystem_->OpenFile(temp.c_str(), "wb", __FILE__, __LINE__);

@@ -41,8 +41,12 @@ public:
     // left at end.
     bool CopyToGeo(GameFile* source, long start, long end);
     // Copies the source bytes [start, end) into "<directory><name>.mat"
-    // unless that file exists already.
+    // unless that file exists already (and is not the one to replace).
     bool CopyMaterial(GameFile* source, long start, long end, const std::string& matPath);
+
+    // A material file that exists but did not read: this conversion writes
+    // it again when its model names it.
+    void ReplaceMaterial(const std::string& matPath) { replaceMaterial_ = matPath; }
 
     // Closes the ".geo" and gives it its real name.
     bool Finish();
@@ -58,6 +62,7 @@ private:
     std::string geoPath_;
     std::string tempPath_;
     std::string sourcePath_;
+    std::string replaceMaterial_;
 };
 
 // A temporary name for a converted file, new at each call: the name, the

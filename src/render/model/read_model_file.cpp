@@ -1,6 +1,6 @@
 #include "render/model/read_model_file.h"
 
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/debug/report_error.h"
@@ -42,9 +42,10 @@ private:
 
 
 // The converted form's material: the whole of its ".mat" file beside the
-// ".geo".
+// ".geo". A material file that cannot be opened or read is named in
+// *unread, for a conversion to write it again.
 bool ReadConvertedMaterial(FileSystem* fileSystem, ModelFileStream& geo, const SplitPathParts& found,
-                           const char* modelName, const ModelKindOptions& options) {
+                           const char* modelName, const ModelKindOptions& options, std::string* unread) {
     char* name = geo.String();
     const std::string matPath = MakePath(found.drive, found.directory, name, ".mat");
     const bool safe = IsSafeMaterialFileName(name);
@@ -52,11 +53,15 @@ bool ReadConvertedMaterial(FileSystem* fileSystem, ModelFileStream& geo, const S
     if (!geo.ok()) return false;
     OpenedFile mat(safe ? fileSystem : nullptr, matPath);
     if (!mat.get()) {
+        if (safe) *unread = matPath;
         ReportError("Error opening material %s for model %s", matPath.c_str(), modelName);
         return false;
     }
     ModelFileStream stream(mat.get());
-    return ReadMaterialBlock(stream, options.texturesWanted, options.rampBits, options.replaceColours, GroundColour);
+    if (ReadMaterialBlock(stream, options.texturesWanted, options.rampBits, options.replaceColours, GroundColour))
+        return true;
+    *unread = matPath;
+    return false;
 }
 
 // The source form's material, copied to its ".mat" when converting.
@@ -78,42 +83,14 @@ bool ReadSourceMaterial(ModelFileStream& unt, ModelConverter& converter, const S
     return converter.WriteName(name.c_str()) && converter.CopyMaterial(unt.File(), start, end, matPath);
 }
 
-}  // namespace
-
-ModelKindOptions KindOptions(ModelKind kind) {
-    ModelKindOptions options;
-    options.texturesWanted = true;
-    options.rampBits = kind == kModelKindGF ? 32 : 0;
-    options.replaceColours = kind == kModelKindMF;
-    options.handBackGroundColour = kind == kModelKindGF;
-    return options;
-}
-
-Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& options) {
-    if (!name || !*name) return nullptr;
-    FileSystem* fileSystem = GameFileSystem();
-    const SplitPathParts parts = SplitPath(name);
-
-    // The converted form first, then the source.
-    const std::string geoName = MakePath(parts.drive, parts.directory, parts.fileName, ".geo");
-    std::string foundPath = FindDataFile(geoName.c_str(), kModelFolders, nullptr);
-    auto model = std::make_unique<OpenedFile>(fileSystem, foundPath);
-    const bool converted = model->get() != nullptr;
-    if (!converted) {
-        foundPath = FindDataFile(name, kModelFolders, nullptr);
-        model = std::make_unique<OpenedFile>(fileSystem, foundPath);
-        if (!model->get()) {
-            ReportError("Unable to open model %s", foundPath.c_str());
-            return nullptr;
-        }
-    }
-    const SplitPathParts found = SplitPath(foundPath.c_str());
-    ModelConverter converter;
-    if (!converted) {
-        converter.Open(fileSystem, MakePath(found.drive, found.directory, found.fileName, ".geo"), foundPath);
-    }
-    ModelFileStream stream(model->get());
-
+// One model stream read to its model. `converted`: the stream is a ".geo"
+// whose materials are the ".mat" files in `place` (a material file that
+// does not read is named in *unreadMaterial); else a ".unt", converted on
+// the way when the converter is active, its materials copied into `place`.
+Model* ReadModelStream(FileSystem* fileSystem, GameFile* file, bool converted, ModelConverter& converter,
+                       const SplitPathParts& place, const char* name, const char* baseName, ModelKind kind,
+                       const ModelKindOptions& options, std::string* unreadMaterial) {
+    ModelFileStream stream(file);
     for (;;) {
         const uint16_t token = stream.Token();
         if (!converter.WriteToken(token)) return nullptr;
@@ -123,15 +100,16 @@ Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& o
             return nullptr;
         }
         if (token == kTokenML) {
-            const bool good = converted ? ReadConvertedMaterial(fileSystem, stream, found, name, options)
-                                        : ReadSourceMaterial(stream, converter, found, options);
+            const bool good = converted
+                                  ? ReadConvertedMaterial(fileSystem, stream, place, name, options, unreadMaterial)
+                                  : ReadSourceMaterial(stream, converter, place, options);
             if (!good) return nullptr;
             if (options.handBackGroundColour) GroundColour = PackMaterialColour(LastMaterialColour);
             continue;
         }
         if (token == kTokenCU) {
             const long start = stream.Tell();
-            Model* result = ReadModelBlock(stream, parts.fileName.c_str(), kind);
+            Model* result = ReadModelBlock(stream, baseName, kind);
             if (!result) return nullptr;
             // The model is read and kept whatever becomes of its converted
             // copy: a copy that cannot be written is reported and left out,
@@ -145,6 +123,75 @@ Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& o
         ReportError("Error loading unit received token %d", token);
         return nullptr;
     }
+}
+
+}  // namespace
+
+ModelKindOptions KindOptions(ModelKind kind) {
+    ModelKindOptions options;
+    options.texturesWanted = true;
+    options.rampBits = kind == kModelKindGF ? 32 : 0;
+    options.replaceColours = kind == kModelKindMF;
+    options.handBackGroundColour = kind == kModelKindGF;
+    return options;
+}
+
+Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& options) {
+    if (!name || !*name) return nullptr;
+    // This model's reports are its own, whatever read its load began within
+    // (a read that serves the network, whose objects load their models).
+    ReportScope own(ReportScope::kShow);
+    FileSystem* fileSystem = GameFileSystem();
+    const SplitPathParts parts = SplitPath(name);
+    const char* baseName = parts.fileName.c_str();
+
+    // The converted form first. It is the program's own copy of the
+    // source: one that does not read (damaged, cut short, a material file
+    // gone) is no fault of the player's, and nothing is said of it while
+    // the source is there to convert again.
+    const std::string geoName = MakePath(parts.drive, parts.directory, parts.fileName, ".geo");
+    const std::string geoPath = FindDataFile(geoName.c_str(), kModelFolders, nullptr);
+    std::optional<ReportScope> held;
+    std::string unreadMaterial;
+    {
+        OpenedFile geo(fileSystem, geoPath);
+        if (geo.get()) {
+            held.emplace(ReportScope::kHold);
+            ModelConverter none;
+            Model* model = ReadModelStream(fileSystem, geo.get(), true, none, SplitPath(geoPath.c_str()), name,
+                                           baseName, kind, options, &unreadMaterial);
+            if (model) {
+                held->Release();
+                return model;
+            }
+        }
+    }
+    const bool convertAgain = held.has_value();
+
+    // Then the source, converted on the way: into a new converted form
+    // beside it, or over the converted form that did not read, with the
+    // material file that did not read written again.
+    const std::string sourcePath = FindDataFile(name, kModelFolders, nullptr);
+    OpenedFile source(fileSystem, sourcePath);
+    if (!source.get()) {
+        // Nothing to convert from: what the converted form's read said
+        // stands.
+        if (convertAgain) {
+            held->Release();
+            return nullptr;
+        }
+        ReportError("Unable to open model %s", sourcePath.c_str());
+        return nullptr;
+    }
+    held.reset();
+    const SplitPathParts found = SplitPath(sourcePath.c_str());
+    const SplitPathParts place = convertAgain ? SplitPath(geoPath.c_str()) : found;
+    ModelConverter converter;
+    converter.Open(fileSystem, convertAgain ? geoPath : MakePath(found.drive, found.directory, found.fileName, ".geo"),
+                   sourcePath);
+    if (!unreadMaterial.empty()) converter.ReplaceMaterial(unreadMaterial);
+    return ReadModelStream(fileSystem, source.get(), false, converter, place, name, baseName, kind, options,
+                           nullptr);
 }
 
 }  // namespace velmora

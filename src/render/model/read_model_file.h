@@ -1,7 +1,10 @@
 // Reading one model file, in its source form (".unt": materials and
 // textures inline) or its converted form (".geo" with one ".mat" per
 // material beside it), into a Model. A source read converts it on the way,
-// so the next read finds the converted form.
+// so the next read finds the converted form; a converted form that does not
+// read (damaged, cut short, a material file gone or damaged) is converted
+// again from the source, written whole over it, and nothing is reported of
+// it.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +32,9 @@ ModelKindOptions KindOptions(ModelKind kind);
 
 // The model of the named ".unt" (looked up, as its ".geo" first, in the
 // model folders), or null after the reported error (none when the stream
-// simply ends without a model). Every file it opens is closed on return.
+// simply ends without a model). A converted form that does not read is
+// reported as before only when there is no source to convert again. Every
+// file it opens is closed on return.
 Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& options);
 
 }  // namespace velmora

@@ -198,7 +198,7 @@ bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
         out->carried = file != nullptr;
         if (file) GameFileSystem()->CloseFile(&file);
     }
-    GiveUnitsEmptyModels();
+    if (!unitModels_) GiveUnitsEmptyModels();
     out->started = StartGameSession(0) == 1;
     if (out->started) TheGameClock.Reset();
     return out->started;

@@ -58,9 +58,9 @@ FortUnit* MissileBatteryOf(const Fort& fort);
 // player; and the mission's own fixed seed.
 void HandOffCareerMission(int mission);
 
-// Headless there is no 3D device to load the unit models into, and a unit
-// whose model is missing is not built: every model slot gets an empty
-// model before a game starts (the game's end frees them).
+// A unit whose model is missing is not built: every unit model slot gets
+// an empty model before a game starts, in place of the units' own models
+// (which a test asks for with unitModels_); the game's end frees them.
 void GiveUnitsEmptyModels();
 
 class CareerGameTest : public SessionTest {
@@ -87,6 +87,10 @@ protected:
     void Frame();
 
     CareerPilot pilot_;
+    // The units' own models loaded as the program loads them (converted
+    // from the set's models into the data folder on first use) in place
+    // of empty ones.
+    bool unitModels_ = false;
     // What a test does on each frame PlayMission plays, with the player's
     // fortress, after the player's hands and before the frame; none when
     // empty.
