@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "fake_host_session.h"
 #include "network/fake_direct_play.h"
 #include "network/net_session.h"
 #include "network/superseding_state.h"
@@ -47,14 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetClock(&clock);
     {
         velmora::testing::FakeDirectPlay dp;
-        dp.localId = 0x101;
-        auto session = std::make_unique<HostingNetSession>(&dp, nullptr, &clock, NetSession::ReceiveMode::kInline);
-        DPSESSIONDESC2 desc;
-        if (!session->Open(desc, true, "Me", "Me")) std::abort();
-        dp.Join(0x102, "A");
-        dp.Join(0x103, "B");
-        dp.Join(0x104, "C");
-        NetPump(session.get());
+        const std::unique_ptr<NetSession> session = fuzz::OpenHostOfThree(dp, &clock);
         const PlayerMask masks[4] = {session->Players().GroupMask(2), RowLevelMask(1, 3), RowLevelMask(2, 1),
                                      RowLevelMask(1, 2) | RowLevelMask(3, 2)};
         size_t at = 0;

@@ -9,6 +9,7 @@
 #include "host/net/direct_play_object.h"
 #include "host/net/loopback_network.h"
 #include "host/net/net_service_config.h"
+#include "host/net/service_frames.h"
 #include "host/net/session_providers.h"
 #include "platform/base/clock.h"
 #include "session_test_support.h"
@@ -505,11 +506,12 @@ TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {
 TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
     DPID hostId = 0, aId = 0, bId = 0;
     IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
-    // Bob's link carries some ten bytes a second: one relay, then none.
-    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(0, &hostId, &host, &aId, &a, &bId, &b, 1));
+    // Bob's link is the slowest the game offers (14,400 baud): in a second
+    // it carries one of these relays of a thousand bytes, then none.
+    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(0, &hostId, &host, &aId, &a, &bId, &b, kLeastLinkHundredBaud));
 
     // The clock stands: Bob's link never has room for more.
-    const uint8_t state[8] = {9};
+    const uint8_t state[1000] = {9};
     const size_t limit = DirectPlayObject::kRelayLimit;
     for (size_t i = 0; i < limit; ++i) ASSERT_GE(a->Send(aId, bId, DPSEND_GUARANTEED, state, sizeof state), 0);
     // Held back, not yet too many: everyone is still in the game.

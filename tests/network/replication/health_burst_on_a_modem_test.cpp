@@ -19,9 +19,8 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort_object_support.h"
 #include "game/game_clock.h"
-#include "game/proj_type.h"
-#include "game/session_pools.h"
 #include "game/unit_data.h"
 #include "network/fort_net.h"
 #include "network/game_message_table.h"
@@ -40,7 +39,6 @@
 namespace velmora {
 namespace {
 
-using testing::ReplicationMachine;
 using testing::ReplicationMachines;
 
 // The health states each machine received: their serials in arrival order.
@@ -69,18 +67,6 @@ void GameHandlersRecordingHealth(HandlerList* list) {
     list->Add(GetWireType(kHealthStateIndex), MakeHealthRecorder);
 }
 
-// The moving-object pools the deposit's drops need; freed afterwards.
-struct Pools {
-    Pools() { CreateMovingObjectPools(); }
-    ~Pools() {
-        for (int n = 0; n < kMovingObjectListCount; ++n) {
-            FreeMovingObjectPool(MovingObjectRegistries[n]);
-            DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
-            ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
-        }
-    }
-};
-
 // Each machine's fortress flies its own circle, away from the origin and
 // turned.
 void PathAt(int machine, int tick, float* x, float* z, float* heading) {
@@ -92,7 +78,8 @@ void PathAt(int machine, int tick, float* x, float* z, float* heading) {
 
 TEST(HealthBurstOnAModem, TheNewestHealthStateTakesTheWaitingOnesPlaceAndTheFortressesKeepTheirShare) {
     test::FortGameFixture fixture;
-    Pools pools;
+    // The moving objects: the deposit's drops, and shots.
+    test::ObjectPools pools;
     HealthSerials().clear();
     // A modem's datagrams take their time: 150 ms, give or take 50.
     FaultSettings modem;
@@ -140,16 +127,13 @@ TEST(HealthBurstOnAModem, TheNewestHealthStateTakesTheWaitingOnesPlaceAndTheFort
     // Shots hang over the middle of the flights, where every player looks:
     // each of the host's is sent to both joiners five times a second, at
     // the level of what is nearest a player's view (above the fortresses').
-    ProjType& shotType = *ProjTypeAt(3);
-    const ProjType savedShotType = shotType;
-    shotType.index = 3;
     MovingObjectList shotsActive, shotsSpare;
     std::vector<std::unique_ptr<MovingObject>> shots;
     net[0].Use();
     for (int k = 0; k < 4; ++k) {
         shots.push_back(std::make_unique<MovingObject>(&shotsActive, &shotsSpare));
         MovingObject& shot = *shots.back();
-        shot.type = &shotType;
+        shot.type = ProjTypeAt(test::kShotRow);
         shot.position[0] = eye[0] + 20.0f * float(k);
         shot.position[1] = 150.0f;
         shot.position[2] = eye[2] - 15.0f * float(k);
@@ -241,7 +225,6 @@ TEST(HealthBurstOnAModem, TheNewestHealthStateTakesTheWaitingOnesPlaceAndTheFort
     RemoveStructureHealth(health);
     net[0].Use();
     for (auto& shot : shots) ReleaseUnitNet(shot.get());
-    shotType = savedShotType;
     for (int m = 0; m < 3; ++m) {
         net[m].Use();
         UnregisterFortNet(owned[m].get());
