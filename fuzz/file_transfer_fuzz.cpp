@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "fake_host_session.h"
 #include "fuzz_support.h"
 #include "network/fake_direct_play.h"
 #include "network/file_transfer.h"
@@ -33,16 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetClock(&clock);
     {
         testing::FakeDirectPlay dp;
-        dp.localId = 0x101;
         auto* handlers = new HandlerList;
         AddReplicationHandlers(handlers);
-        auto session = std::make_unique<HostingNetSession>(&dp, handlers, &clock, NetSession::ReceiveMode::kInline);
-        DPSESSIONDESC2 desc;
-        if (!session->Open(desc, true, "Me", "Me")) std::abort();
-        dp.Join(0x102, "A");
-        dp.Join(0x103, "B");
-        dp.Join(0x104, "C");
-        NetPump(session.get());
+        const std::unique_ptr<NetSession> session = fuzz::OpenHostOfThree(dp, &clock, handlers);
         size_t at = 0;
         while (at + 3 <= size) {
             const DPID from = 0x101 + (data[at] & 3);

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case FrameKind::kAnswer:
             again = WriteAnswerFrame(frame.session);
             break;
-        // (A link speed not told, or beyond the fastest, reads as 0.)
+        // (A link speed not told, or beyond the fastest, reads as 0; one
+        // below the slowest link the game offers as that link's.)
         case FrameKind::kHello:
             if (frame.hundredBaud) again = WriteHelloFrame(frame.application, frame.hundredBaud);
             break;
@@ -36,7 +37,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default:
             break;
         }
-        if (!again.empty() && (again.size() > size || std::memcmp(again.data(), data, again.size()) != 0)) std::abort();
+        size_t same = again.size();
+        if (frame.kind == FrameKind::kHello || frame.kind == FrameKind::kWelcome) {
+            if (frame.hundredBaud && (frame.hundredBaud < kLeastLinkHundredBaud || frame.hundredBaud > kMostLinkHundredBaud))
+                std::abort();
+            // The speed read as the slowest link's may have been stated
+            // slower: the bytes before it are the same, and what was
+            // stated no faster.
+            if (frame.hundredBaud == kLeastLinkHundredBaud) {
+                if (again.size() < 4 || again.size() > size) std::abort();
+                same = again.size() - 4;
+                uint32_t stated = 0;
+                for (int i = 0; i < 4; ++i) stated |= uint32_t(data[same + size_t(i)]) << (8 * i);
+                if (stated == 0 || stated > kLeastLinkHundredBaud) std::abort();
+            }
+        }
+        if (!again.empty() && (again.size() > size || std::memcmp(again.data(), data, same) != 0)) std::abort();
     }
     SystemMessage message;
     ReadSystemMessage(data, size, &message);

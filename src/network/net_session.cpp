@@ -126,6 +126,7 @@ void NetSession::ConfigureLink() {
     for (int32_t row = 0; row < kRowCount; ++row) pendingAcks_.Clear(row);
     pendingAcks_.SetLimit(l.acksPerMessage);
     nextSendTime_ = 0;
+    for (uint32_t& until : rowPausedUntil_) until = 0;
 }
 
 void NetSession::ResetBundle(Bundle& b) {

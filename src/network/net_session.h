@@ -176,6 +176,10 @@ public:
     const RecordArena& Arena() const { return arena_; }
     const RateStatistics& Rate() const { return rate_; }
     uint32_t NextSendTime() const { return nextSendTime_; }
+    // Until when a row's player is not sent to (0: free to send): the
+    // service refused the last send to him as busy, or reported his link's
+    // queue at its high water. Sends to the other players go on meanwhile.
+    uint32_t RowPausedUntil(int32_t row) const { return row >= 0 && row < kRowCount ? rowPausedUntil_[row] : 0; }
     HRESULT LastSendResult() const { return lastSendResult_; }
     uint32_t QueuedUnreliable(int32_t level) const;
     uint32_t QueuedResends() const { return resends_.count; }
@@ -199,6 +203,10 @@ public:
     // Object states that took the place of an older one of the same object
     // still waiting for the same row (ReadSupersedingState).
     uint32_t SupersededUnreliable() const { return supersededUnreliable_; }
+    // Reliable states that took the place of an older one of the same
+    // object still waiting for the same row, or for its acknowledgement
+    // (ReadNewestReliableState).
+    uint32_t SupersededReliable() const { return supersededReliable_; }
     // Unreliable messages not sent to a silent row.
     uint32_t WithheldUnreliable() const { return withheldUnreliable_; }
     // Whether a row is silent now (kSilentRowMs).
@@ -243,6 +251,11 @@ private:
         uint32_t awaiting = 0;
         uint32_t queued = 0;
         uint32_t sentAt = 0;  // when it last went (retries > 0)
+        // An object's whole state (ReadNewestReliableState): its key and
+        // serial, so that a newer one takes its place; key 0 for anything
+        // else.
+        uint64_t stateKey = 0;
+        uint32_t stateSerial = 0;
     };
     struct Bundle {
         std::vector<uint8_t> buffer;
@@ -257,7 +270,20 @@ private:
     // same object waiting for it: true when one waited (and the new one
     // needs no entry of its own).
     bool SupersedeQueued(int32_t level, int32_t row, NetMessageRecord record, uint64_t stateKey, uint32_t stateTime);
-    bool QueueResend(bool direct, int32_t destination, NetMessageRecord record, uint32_t sequence);
+    bool QueueResend(bool direct, int32_t destination, NetMessageRecord record, uint32_t sequence,
+                     uint64_t stateKey = 0, uint32_t stateSerial = 0);
+    // A newer reliable state (key, serial) for a row takes the place of the
+    // one of the same object that still waits for it: one not sent yet
+    // takes the newer in its place in the list (true: the new one needs no
+    // entry of its own), one sent and not yet acknowledged is let go.
+    // True too when a newer one than this waits (this one is of no use).
+    bool SupersedeResend(int32_t row, NetMessageRecord record, uint32_t sequence, uint64_t stateKey,
+                         uint32_t stateSerial);
+    // The states that go first (StateGoesFirst: a fortress's) go into their
+    // bundles before the reliable messages and the other states: whatever
+    // else waits, each datagram to a row carries the newest state of each
+    // fortress waiting for it.
+    void SendLeadingStates();
     // The occupied rows but the local one that a mask addresses, bit n for
     // row n.
     uint32_t RowsAddressed(PlayerMask mask, int32_t local) const;
@@ -290,6 +316,9 @@ private:
     void RunSendHooks(DPID to, const uint8_t* data, size_t length);
     void SendAcksOfRow(int32_t row);
     bool SendingAllowed();
+    // Whether the player (a row's) is held back by his own link's pause
+    // (RowPausedUntil); one without a row never is.
+    bool PlayerPaused(DPID to);
     void ReceiveHooks(DPID from, DPID to, uint8_t* data, size_t length);
     int DispatchWire(DPID from, DPID to, const WireMessageView& message);
     void ProcessUnreachable();
@@ -311,6 +340,7 @@ private:
     HRESULT lastSendResult_ = DP_OK;
     // The last send was refused as busy: the service's link had no room.
     bool serviceBusy_ = false;
+    uint32_t rowPausedUntil_[kRowCount] = {};
     RateStatistics rate_;
 
     // Send side.
@@ -352,6 +382,7 @@ private:
     uint32_t duplicatesDropped_ = 0;
     uint32_t expiredUnreliable_ = 0;
     uint32_t supersededUnreliable_ = 0;
+    uint32_t supersededReliable_ = 0;
     uint32_t withheldUnreliable_ = 0;
     bool flushing_ = false;
     // Players a failed send found unreachable, removed once no queue is

@@ -70,7 +70,8 @@ bool NetSession::SupersedeQueued(int32_t level, int32_t row, NetMessageRecord re
 // The list is kept in due order: entries sent move to the tail with the
 // next due time, and a new entry (due now) goes after the others already
 // due, so a walk can stop at the first entry not yet due.
-bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord record, uint32_t sequence) {
+bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord record, uint32_t sequence,
+                             uint64_t stateKey, uint32_t stateSerial) {
     const uint32_t node = resendPool_.Take();
     if (node == kNoNode) return false;
     const uint32_t now = Now();
@@ -84,11 +85,47 @@ bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord 
     e.record.AddRef();
     e.sequence = sequence;
     e.awaiting = 0;
+    e.stateKey = stateKey;
+    e.stateSerial = stateSerial;
     uint32_t at = resends_.head;
     while (at != kNoNode && !Later(resendPool_[at].due, now)) at = resendPool_[at].next;
     resends_.InsertBefore(resendPool_, at, node);
     lastResend_ = node;
     return true;
+}
+
+// A deposit a fortress wears sends its health a dozen and more times a
+// second, each reliably: on a modem each went, and each unacknowledged one
+// again, in the datagrams the fortresses' states should have had, and the
+// other machines' copies of a fortress flying over a hill stood still for
+// seconds. The newest is all the row needs: it takes an unsent one's place
+// in the list, and one sent and not yet acknowledged is not repeated.
+bool NetSession::SupersedeResend(int32_t row, NetMessageRecord record, uint32_t sequence, uint64_t stateKey,
+                                 uint32_t stateSerial) {
+    bool placed = false;
+    for (uint32_t n = resends_.head; n != kNoNode;) {
+        ResendEntry& e = resendPool_[n];
+        const uint32_t next = e.next;
+        if (e.direct || e.destination != row || e.stateKey != stateKey) {
+            n = next;
+            continue;
+        }
+        // A newer one (or this one) waits: this one is of no use to the row.
+        if (int32_t(stateSerial - e.stateSerial) <= 0) return true;
+        ++supersededReliable_;
+        if (!placed && e.retries == 0) {
+            e.record.Release(arena_);
+            e.record = record;
+            e.record.AddRef();
+            e.sequence = sequence;
+            e.stateSerial = stateSerial;
+            placed = true;
+        } else {
+            ReleaseResend(n);
+        }
+        n = next;
+    }
+    return placed;
 }
 
 void NetSession::ReleaseUnreliable(int32_t level, uint32_t node) {
@@ -144,6 +181,10 @@ int NetSession::Send(PlayerMask mask, WireType wireType, const uint8_t* payload,
     uint64_t stateKey = 0;
     uint32_t stateTime = 0;
     if (!reliable && !ReadSupersedingState(record.Message(), record.Length(), &stateKey, &stateTime)) stateKey = 0;
+    uint64_t reliableKey = 0;
+    uint32_t reliableSerial = 0;
+    if (reliable && !ReadNewestReliableState(record.Message(), record.Length(), &reliableKey, &reliableSerial))
+        reliableKey = 0;
     // The entries made so far: (level, node); level 0 for a resend entry.
     uint32_t madeNode[kRowCount];
     int32_t madeLevel[kRowCount];
@@ -154,7 +195,8 @@ int NetSession::Send(PlayerMask mask, WireType wireType, const uint8_t* payload,
         // copy for it would be repeated for ever).
         if (level == 0 || row == local || players_.IdOfRow(row) == 0) continue;
         if (stateKey && SupersedeQueued(int32_t(level), row, record, stateKey, stateTime)) continue;
-        const bool queued = reliable ? QueueResend(false, row, record, sequence)
+        if (reliableKey && SupersedeResend(row, record, sequence, reliableKey, reliableSerial)) continue;
+        const bool queued = reliable ? QueueResend(false, row, record, sequence, reliableKey, reliableSerial)
                                      : QueueUnreliable(int32_t(level), false, row, record, stateKey, stateTime);
         if (queued) {
             madeLevel[madeCount] = reliable ? 0 : int32_t(level);
@@ -233,6 +275,7 @@ void NetSession::Flush() {
     rate_.Advance(Now(), kRateWindowMs);
     if (SendingAllowed()) {
         SendAcks();
+        SendLeadingStates();
         SendResends();
         SendLevel(3);
         SendLevel(2);
@@ -268,10 +311,21 @@ bool NetSession::AppendToBundle(int32_t row, const uint8_t* message, size_t leng
 // it holds takes the older one's bytes, so that when it goes it carries
 // the newest (states of one object's kind are all of one length; one of
 // another length goes beside it).
+//
+// So does a reliable state (ReadNewestReliableState) that is newer than the
+// one the bundle holds: the older one's entry was let go when the newer was
+// sent (SupersedeResend), and the newer one's entry, awaiting its
+// acknowledgement, is the one the bundle then carries.
 bool NetSession::ReplaceStateInBundle(Bundle& b, const uint8_t* message, size_t length) {
+    // 1: an unreliable state (its time), 2: a reliable one (its serial).
+    const auto read = [](const uint8_t* m, size_t n, uint64_t* key, uint32_t* order) {
+        if (ReadSupersedingState(m, n, key, order)) return 1;
+        return ReadNewestReliableState(m, n, key, order) ? 2 : 0;
+    };
     uint64_t key = 0;
-    uint32_t time = 0;
-    if (b.writer.Count() == 0 || !ReadSupersedingState(message, length, &key, &time)) return false;
+    uint32_t order = 0;
+    const int kind = b.writer.Count() == 0 ? 0 : read(message, length, &key, &order);
+    if (kind == 0) return false;
     uint8_t* data = b.buffer.data();
     for (size_t at = kBundleHeader; at + kBundleEntryHeader <= b.writer.Used();) {
         const size_t entry = LoadU16LE(data + at);
@@ -279,9 +333,18 @@ bool NetSession::ReplaceStateInBundle(Bundle& b, const uint8_t* message, size_t 
         uint8_t* held = data + at + kBundleEntryHeader;
         const size_t heldLength = entry - kBundleEntryHeader;
         uint64_t heldKey = 0;
-        uint32_t heldTime = 0;
-        if (heldLength == length && ReadSupersedingState(held, heldLength, &heldKey, &heldTime) && heldKey == key) {
-            if (int32_t(time - heldTime) >= 0) std::memcpy(held, message, length);
+        uint32_t heldOrder = 0;
+        if (heldLength == length && read(held, heldLength, &heldKey, &heldOrder) == kind && heldKey == key) {
+            const bool newer = int32_t(order - heldOrder) >= 0;
+            if (kind == 2) {
+                // An older reliable one than the bundle holds goes beside
+                // it: its receiver acknowledges it and takes only the newer.
+                if (!newer) return false;
+                std::memcpy(held, message, length);
+                ++supersededReliable_;
+                return true;
+            }
+            if (newer) std::memcpy(held, message, length);
             ++supersededUnreliable_;
             return true;
         }
@@ -321,6 +384,24 @@ void NetSession::SendLevel(int32_t level) {
                           SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_TRYONCE);
         if (done) ReleaseUnreliable(level, n);
         n = next;
+    }
+}
+
+void NetSession::SendLeadingStates() {
+    bool silent[kRowCount];
+    uint32_t oldest[kRowCount];
+    FindSilentRows(Now(), silent, oldest);
+    for (int32_t level = 3; level >= 1; --level) {
+        for (uint32_t n = levels_[level - 1].head; n != kNoNode;) {
+            const UnreliableEntry& e = unreliablePool_[n];
+            const uint32_t next = e.next;
+            // What goes to a silent row is SendLevel's to withhold.
+            const bool toSilentRow = !e.direct && e.destination >= 0 && e.destination < kRowCount && silent[e.destination];
+            if (e.record && e.stateKey && StateGoesFirst(e.stateKey) && !toSilentRow &&
+                SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_TRYONCE))
+                ReleaseUnreliable(level, n);
+            n = next;
+        }
     }
 }
 
@@ -443,12 +524,17 @@ void NetSession::NoteHeard(DPID fromId) {
 uint32_t NetSession::HeardAt(int32_t row) const { return host_ || row != 0 ? lastHeard_[row] : heardFromHost_; }
 
 // While the budget holds the bundles back, the walk starts where the last
-// one stopped, so the first destinations do not take every free moment.
+// one stopped, so the first destinations do not take every free moment. A
+// player whose own link has no room (the service refuses his bundle as
+// busy) holds back his bundle alone: the walk goes on to the others', and
+// the next one starts at his. Stopping there, a host let one slow joiner
+// set the pace of what it sent every player.
 void NetSession::FlushBundles(bool force) {
     if (!link_.bundling) return;
     const uint32_t now = Now();
     const int32_t first = nextBundle_;
     nextBundle_ = 0;
+    int32_t resumeAt = -1;
     for (int32_t k = 0; k < kBundleCount; ++k) {
         const int32_t i = (first + k) % kBundleCount;
         Bundle& b = bundles_[i];
@@ -468,18 +554,26 @@ void NetSession::FlushBundles(bool force) {
             nextBundle_ = i;
             return;
         }
+        if (row >= 0 && PlayerPaused(to)) {
+            if (resumeAt < 0) resumeAt = i;
+            continue;
+        }
         if (SendRaw(to, b.buffer.data(), b.writer.Used(), DPSEND_TRYONCE)) {
             ResetBundle(b);
         } else if (serviceBusy_) {
-            // The service holds sends back while its link is full: the
+            // The service holds sends back while a link is full: the
             // bundle waits for room (that is pacing, not a failed send).
-            nextBundle_ = i;
-            return;
+            if (row < 0) {
+                nextBundle_ = i;
+                return;
+            }
+            if (resumeAt < 0) resumeAt = i;
         } else if (++b.retries > kBundleRetries) {
             Trace("Bundle to row %d dropped after %u tries.\n", row, b.retries);
             ResetBundle(b);
         }
     }
+    if (resumeAt >= 0) nextBundle_ = resumeAt;
 }
 
 void NetSession::RunSendHooks(DPID to, const uint8_t* data, size_t length) {
@@ -501,18 +595,31 @@ void NetSession::RunSendHooks(DPID to, const uint8_t* data, size_t length) {
 // Every datagram waits for the budget (and a pause the service asked for):
 // held back, the message is not done and stays queued.
 bool NetSession::SendRaw(DPID to, const uint8_t* data, size_t length, uint32_t flags) {
-    if (!SendingAllowed()) return false;
+    if (!SendingAllowed() || PlayerPaused(to)) return false;
     RunSendHooks(to, data, length);
     const HRESULT r = service_ ? service_->Send(localId_, to, flags, data, uint32_t(length)) : DPERR_INVALIDOBJECT;
     return HandleSendResult(r, to, data, length);
 }
 
+bool NetSession::PlayerPaused(DPID to) {
+    if (to == DPID_ALLPLAYERS) return false;
+    const int32_t row = players_.FindById(to);
+    return row >= 0 && row < kRowCount && rowPausedUntil_[row] != 0 && Later(rowPausedUntil_[row], Now());
+}
+
+// A send to one player that the service refuses as busy, or after which it
+// reports that player's link's queue at its high water, pauses the sends to
+// him alone: his link is full, or this machine's own (and then the sends to
+// the others are refused in turn). Any other pauses every send.
 bool NetSession::HandleSendResult(HRESULT result, DPID to, const uint8_t* data, size_t length) {
     serviceBusy_ = result == DPERR_BUSY;
     if (result < 0) ProbeUnreachable(to);
     if (result == DPERR_BUSY || (result >= 0 && result >= link_.queueHighWater)) {
-        nextSendTime_ = Now() + kBusyPauseMs;
-        if (nextSendTime_ == 0) nextSendTime_ = 1;
+        uint32_t until = Now() + kBusyPauseMs;
+        if (until == 0) until = 1;
+        const int32_t row = to == DPID_ALLPLAYERS ? -1 : players_.FindById(to);
+        if (row >= 0 && row < kRowCount) rowPausedUntil_[row] = until;
+        else nextSendTime_ = until;
     }
     if (result >= 0) {
         // The budget is the link's: the datagram counts with the headers the

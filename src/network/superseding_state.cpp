@@ -4,6 +4,7 @@
 #include "network/object_state_message.h"
 #include "network/wire_framing.h"
 #include "network/wire_type_table.h"
+#include "network/world_object_messages.h"
 #include "platform/base/byte_io.h"
 
 namespace velmora {
@@ -34,6 +35,15 @@ bool ReadSupersedingState(const uint8_t* message, size_t length, uint64_t* key, 
         return false;
     if (key) *key = (uint64_t(LoadU32LE(p + 8)) << 8) | kind;
     if (time) *time = LoadU32LE(p);
+    return true;
+}
+
+bool ReadNewestReliableState(const uint8_t* message, size_t length, uint64_t* key, uint32_t* serial) {
+    const uint8_t health = GetWireType(kHealthStateIndex) | kSequencedBit;
+    if (!message || length != kSequencedHeader + kHealthStatePayload || message[0] != health) return false;
+    const uint8_t* p = message + kSequencedHeader;
+    if (key) *key = (uint64_t(health) << 32) | LoadU32LE(p);
+    if (serial) *serial = LoadU32LE(p + 4);
     return true;
 }
 

@@ -21,6 +21,16 @@ namespace velmora {
 // later time is newer; equal times: the one made later).
 bool ReadSupersedingState(const uint8_t* message, size_t length, uint64_t* key, uint32_t* time);
 
+// For a wire message: whether it is a reliable message that stands for an
+// object's whole state, numbered by its owner so that only the newest is
+// taken (a structure's health state, which a deposit sends each time a
+// fortress near it wears it, a dozen and more a second); then *key names
+// the object (and the message) and *serial orders two of them (a later one
+// is newer). A newer one takes the place of an older one still waiting to
+// go to the same machine, or for its acknowledgement: repeated, the older
+// would only be dropped there.
+bool ReadNewestReliableState(const uint8_t* message, size_t length, uint64_t* key, uint32_t* serial);
+
 // Whether the state of that key goes before the other messages of its
 // level: a fortress's, whose flight every player watches. Behind a dozen
 // states of its moving objects (the fortified hexes' effects, each once a

@@ -19,8 +19,8 @@ namespace velmora {
 
 namespace {
 
-constexpr MessageIndex kHealthStateIndex = 64, kHealthDamageIndex = 65, kStructureStateIndex = 67,
-                       kStructureEventIndex = 68, kGateStateIndex = 69;
+constexpr MessageIndex kHealthDamageIndex = 65, kStructureStateIndex = 67, kStructureEventIndex = 68,
+                       kGateStateIndex = 69;
 
 StructureHealth* HealthById(uint32_t id) {
     if (id == 0) return nullptr;
@@ -49,7 +49,7 @@ JumpGate* GateById(uint32_t id) {
 class HealthStateHandler final : public NetMessageHandler {
 public:
     int Handle(NetSession*, const uint32_t*, const uint32_t*, uint32_t, const uint8_t* data, size_t length) override {
-        if (length != 21 || !data) {
+        if (length != kHealthStatePayload || !data) {
             Trace("Health state of %zu bytes refused.\n", length);
             return 0;
         }
@@ -190,7 +190,7 @@ NetMessageHandler* MakeGateStateHandler() { return new GateStateHandler; }
 int SendHealthStateMessage(NetGame* game, const HealthStateMessage& m) {
     NetSession* session = NetGameSession(game);
     if (!session) return 0;
-    uint8_t p[21];
+    uint8_t p[kHealthStatePayload];
     StoreU32LE(p, m.netId);
     StoreU32LE(p + 4, m.sequence);
     p[8] = uint8_t(m.destroyed != 0);

@@ -5,11 +5,18 @@
 // (68). Each finds the object by its NetId among the objects of its kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "network/message_index.h"
 #include "network/net_message_handler.h"
 
 namespace velmora {
+
+// A health controller's state: u32 id, u32 serial (only a newer one is
+// taken), u8 destroyed flag, f32 hit points, smoke, look.
+inline constexpr MessageIndex kHealthStateIndex = 64;
+inline constexpr size_t kHealthStatePayload = 21;
 
 NetMessageHandler* MakeHealthStateHandler();
 NetMessageHandler* MakeGateStateHandler();

@@ -217,6 +217,37 @@ expect pass firstmove fly landed 3.5
 case_name="b's copy never moves while a's fortress flies"
 track 0 20
 expect fail firstmove fly landed 30
+# Traffic lines placed by the track lines before them: a sent message 64
+# (a deposit's health states) at 3.6 a second in the line written 4 s into
+# the flight (1000 s to 1010 s), at 0.4 in those before and after it.
+sent_logs() {  # sent_logs RATE_IN_THE_FLIGHT (none: no line in the flight)
+    : >"$work/logs/a.log"
+    local i rate times=(994000 999000 1004000 1011000)
+    for ((i = 0; i <= 3; i++)); do
+        printf 'track\t%d\tid=10000001\tlocal=1\tx=1.000\tz=5.000\n' "${times[$i]}" >>"$work/logs/a.log"
+        rate=0.4
+        if ((i == 2)); then
+            [[ "$1" == none ]] && continue
+            rate="$1"
+        fi
+        printf 'traffic\thost\trow=0\tt=%d.0\tspan=5.0\tbytes=900\tkind8=800/20.0\tkind64=30/%s\n' $((i * 5)) "$rate" \
+            >>"$work/logs/a.log"
+    done
+    : >"$work/logs/b.log"
+}
+case_name="a sends message 64 at 3.6 a second while its fortress flies"
+sent_logs 3.6
+expect pass sent a 64 fly landed 1
+expect fail sent a 64 fly landed 5
+expect fail sent a 8 fly landed 30
+expect fail sent a 64 fly nosuchsignal 1
+expect fail sent nosuchmachine 64 fly landed 1
+case_name="a sends message 64 only before and after the flight"
+sent_logs 0.4
+expect fail sent a 64 fly landed 1
+case_name="a writes no traffic line while its fortress flies"
+sent_logs none
+expect fail sent a 64 fly landed 0
 signals=""
 
 # Chat lines with the wall clock's time: a (row 0, resend interval 250 ms)

@@ -116,6 +116,14 @@
 #                          longest stand and how far it runs behind its
 #                          owner (the lag: when the owner was where the
 #                          copy is) are reported
+#   sent M KIND FROM TO MIN  (machines run with VELMORA_TRACK_MS) of machine
+#                          M's "traffic" lines written between the signal
+#                          files FROM and TO (each placed by the last
+#                          "track" line before it), one at least tells that
+#                          M sent message KIND (its number) at MIN or more a
+#                          second: the stretch met what makes that message
+#                          (a deposit worn, its health states); the most is
+#                          reported
 #   chatwithin M M1,M2 SECONDS TEXT   each chat line machine M sent that
 #                          begins with TEXT reached each of the machines
 #                          named it was addressed to within SECONDS, on the
@@ -855,6 +863,34 @@ while read -r check args; do
                 exit bad
             }' "${logs[@]}")
         verdict "$check" "$args" $? "$result" sort
+        continue
+    fi
+    if [[ "$check" == sent ]]; then
+        read -r m kind from to least <<<"$args"
+        if [[ ! -f "$work/$m/run.log" || ! "$kind" =~ ^[0-9]+$ || -z "$least" ]]; then
+            fail "sent $args: not a machine, a message number and a least rate"
+            continue
+        fi
+        stretch_ready sent "$args" "$from" "$to" || continue
+        result=$(awk -F'\t' -v t0="$(signal_time "$from")" -v t1="$(signal_time "$to")" -v least="$least" \
+            -v name="$name" -v span="$from..$to" -v m="$m" -v kind="$kind" '
+            BEGIN { t0 *= 1000; t1 *= 1000; field = "kind" kind "=" }
+            $1 == "track" { last = $2 + 0; next }
+            $1 == "traffic" && last >= t0 && last <= t1 {
+                lines++
+                for (i = 2; i <= NF; i++) {
+                    if (index($i, field) != 1) continue
+                    v = substr($i, length(field) + 1)
+                    r = substr(v, index(v, "/") + 1) + 0
+                    if (r > most) most = r
+                }
+            }
+            END {
+                if (!lines) { print "no traffic line of " m " between " span " (placed by its track lines)"; exit 1 }
+                printf "network run %s: sent %s %s: message %s at %.1f a second at most (%d traffic lines)\n", name, m, span, kind, most, lines
+                if (most < least) { printf "%s sent message %s at %.1f a second at most between %s (less than %s)\n", m, kind, most, span, least; exit 1 }
+            }' "$work/$m/run.log")
+        verdict sent "$args" $? "$result"
         continue
     fi
     if [[ "$check" == chatwithin ]]; then

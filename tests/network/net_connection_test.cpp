@@ -246,9 +246,11 @@ TEST(LinkBaudTest, OnlyDigitsOfAPlausibleSpeedAreRead) {
         const char* text;
         bool read;
         uint32_t hundredBaud;
-    } cases[] = {{"28800", true, 288},  {"100", true, 1},      {"100000000", true, 1000000}, {"99", false, 7},
+    } cases[] = {{"28800", true, 288},  {"14400", true, 144},  {"100000000", true, 1000000}, {"99", false, 7},
                  {"", false, 7},        {"2880O", false, 7},   {"-28800", false, 7},         {"100000001", false, 7},
-                 {"28800 ", false, 7},  {"9999999999", false, 7}};
+                 {"28800 ", false, 7},  {"9999999999", false, 7},
+                 // Below the slowest link the game offers.
+                 {"14399", false, 7},   {"100", false, 7},     {"9600", false, 7}};
     for (const auto& c : cases) {
         uint32_t hundredBaud = 7;
         EXPECT_EQ(ParseLinkBaud(c.text, &hundredBaud), c.read) << c.text;

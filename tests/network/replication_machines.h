@@ -47,12 +47,14 @@ class ReplicationMachines {
 public:
     using AddHandlers = void (*)(HandlerList*);
     // addHandlers fills each session's table (the replication messages by
-    // default).
+    // default); every machine's link carries hundredBaud (0: a fast one).
     explicit ReplicationMachines(int count, const FaultSettings& faults = {},
-                                 AddHandlers addHandlers = AddReplicationHandlers)
+                                 AddHandlers addHandlers = AddReplicationHandlers, uint32_t hundredBaud = 0)
         : addHandlers_(addHandlers) {
         SetClock(&clock);
-        SetNetServiceConfig(test::InProcessServiceConfig(600000, faults));
+        NetServiceConfig config = test::InProcessServiceConfig(600000, faults);
+        config.hundredBaud = hundredBaud;
+        SetNetServiceConfig(config);
         network_ = std::make_unique<LoopbackNetwork>();
         for (int i = 0; i < count; ++i) Add(i == 0);
         for (int i = 0; i < 200 && !Complete(count); ++i) Pump();

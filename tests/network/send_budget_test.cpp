@@ -2,7 +2,8 @@
 // host that has far more to say than its link allows puts at most its
 // budget and one datagram into any second (headers included), still uses
 // the link, shares it between the clients, sends nothing twice on a link
-// that loses nothing, and every reliable message arrives once.
+// that loses nothing, and every reliable message arrives once. One slow
+// joiner holds back only what goes to him.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,76 @@ TEST(SendBudgetTest, NoSecondCarriesMoreThanTheBudgetAndOneDatagram) {
         for (const Delivery& d : DeliveryLog::Shared().Of(net.sessions[c].get()))
             if (d.payload.size() == sizeof reliable && d.payload[0] == kReliableMark) ++seen[d.payload[1]];
         for (uint32_t n = 0; n < reliableSent; ++n) EXPECT_EQ(seen[n], 1) << "client " << c << " message " << n;
+    }
+}
+
+// A fast host's session sends all the other players (group mask 2) a
+// 160-byte message every 50 ms for ten seconds. Bob's link is slow (as his
+// hello names it: 28,800 or 14,400 baud, or 100 baud, which is taken as
+// the slowest link the game offers): the service refuses the host's sends
+// to him while his link is full, and that holds back only what goes to
+// him. Alice gets all 200, as with Bob on a fast link (the session paused
+// every send while Bob's link was full, and Alice got little more than
+// Bob); Bob gets what his link carries, the same at 100 baud as at 14,400.
+TEST(SendBudgetTest, OneSlowJoinerDoesNotSetThePaceOfTheHostsMessagesToTheOthers) {
+    const struct Case {
+        const char* what;
+        uint32_t bobHundredBaud;
+        uint32_t bobCeiling;  // bytes a second (0: no limit)
+    } cases[] = {
+        {"Bob on a fast link", 0, 0},
+        {"28,800 baud", 288, 3240},
+        {"14,400 baud", 144, 1620},
+        {"100 baud named", 1, 1620},
+    };
+    constexpr uint8_t kMark = 0x5A;
+    size_t slowestAtBob = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackSessions net;
+        NetSession* host = net.Host("Host");
+        ASSERT_NE(host, nullptr);
+        NetSession* alice = net.Join("Alice");
+        ASSERT_NE(alice, nullptr);
+        NetServiceConfig slow = test::InProcessServiceConfig(600000);
+        slow.hundredBaud = c.bobHundredBaud;
+        SetNetServiceConfig(slow);
+        NetSession* bob = net.Join("Bob");
+        ASSERT_NE(bob, nullptr);
+        SetNetServiceConfig(test::InProcessServiceConfig(600000));
+        ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 1000));
+        for (int i = 0; i < 200; ++i) net.PumpAll();
+        DeliveryLog::Shared().Clear();
+
+        std::vector<uint8_t> message(160, kMark);
+        for (int round = 0; round < 1000; ++round) {
+            if (round % 5 == 0) {
+                message[1] = uint8_t(round / 5);
+                ASSERT_EQ(NetSend(host, host->Players().GroupMask(2), TestWireType(), message.data(), message.size(),
+                                  false, nullptr),
+                          1);
+            }
+            net.PumpAll(10);
+        }
+        const auto count = [&](NetSession* s) {
+            size_t n = 0;
+            for (const Delivery& d : DeliveryLog::Shared().Of(s)) n += d.payload.size() == message.size() && d.payload[0] == kMark;
+            return n;
+        };
+        const size_t atAlice = count(alice), atBob = count(bob);
+        EXPECT_EQ(atAlice, 200u);
+        if (!c.bobCeiling) {
+            EXPECT_EQ(atBob, 200u);
+            continue;
+        }
+        // Within his link (each message at least its own bytes on it), and
+        // served.
+        EXPECT_LE(atBob * message.size(), size_t(c.bobCeiling) * 10) << atBob;
+        EXPECT_GE(atBob, 40u);
+        if (c.bobHundredBaud == 144) slowestAtBob = atBob;
+        if (c.bobHundredBaud == 1) {
+            EXPECT_EQ(atBob, slowestAtBob);
+        }
     }
 }
 

@@ -140,18 +140,26 @@ TEST(SendPathTest, TheServicesResultsDecideWhetherAnEntryIsDoneAndWhenSendingPau
         EXPECT_EQ(host.dp.sent[0].to, kAliceId);
         EXPECT_EQ(host.dp.sent[0].flags, DPSEND_TRYONCE);
         EXPECT_EQ(host->QueuedUnreliable(3), c.stays ? 1u : 0u);
-        EXPECT_EQ(host->NextSendTime(), c.pauses ? host.clock.NowMs() + 20 : 0u);
+        // The pause is Alice's alone: her link is full (or this machine's,
+        // and then the sends to the others are refused in turn).
+        EXPECT_EQ(host->NextSendTime(), 0u);
+        EXPECT_EQ(host->RowPausedUntil(1), c.pauses ? host.clock.NowMs() + 20 : 0u);
         EXPECT_EQ(host->Rate().windowMessages, windowBefore + (c.counted ? 1 : 0));
         if (!c.pauses) continue;
-        // Nothing goes out during the pause; it ends 20 ms later.
+        // Nothing goes out to Alice during the pause, which ends 20 ms
+        // later; what is for Bob goes meanwhile.
         host.dp.sent.clear();
+        ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 3), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
         ASSERT_EQ(NetSend(host.get(), RowLevelMask(2, 3), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+        ASSERT_EQ(host.dp.sent.size(), 1u);
+        EXPECT_EQ(host.dp.sent[0].to, kBobId);
         host.clock.Advance(19);
         NetPump(host.get());
-        EXPECT_TRUE(host.dp.sent.empty());
+        EXPECT_EQ(host.dp.sent.size(), 1u);
         host.clock.Advance(1);
         NetPump(host.get());
-        EXPECT_FALSE(host.dp.sent.empty());
+        ASSERT_GE(host.dp.sent.size(), 2u);
+        EXPECT_EQ(host.dp.sent[1].to, kAliceId);
         EXPECT_EQ(host->QueuedUnreliable(3), 0u);
     }
 }
@@ -192,7 +200,8 @@ TEST(SendPathTest, ABundleRefusedAsBusyWaitsForRoomInsteadOfBeingDropped) {
     ASSERT_EQ(NetSend(host.get(), RowLevelMask(2, 2), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
     ASSERT_EQ(host->BundleCount(2), 1);  // row 1's bundle
     ASSERT_EQ(host->BundleCount(3), 1);  // row 2's bundle
-    // Each refusal pauses sending for 20 ms; forty of them go by.
+    // Each refusal pauses the sends to its row for 20 ms; forty of them go
+    // by.
     for (int i = 0; i < 200 && !host.dp.results.empty(); ++i) {
         host.clock.Advance(20);
         host->FlushBundles(true);
@@ -238,7 +247,9 @@ TEST(SendPathTest, ANewerStateOfAnObjectTakesTheWaitingOnesPlaceForEachRow) {
     };
     const uint32_t fort = 0x10000001, unit = 0x10000002, other = 0x10000003;
     const PlayerMask both = RowLevelMask(alice, 2) | RowLevelMask(bob, 2);
-    host.dp.results.assign(1, DPERR_BUSY);  // no room: sending pauses for 20 ms
+    // No room on this machine's link: the service refuses the send to each
+    // of them, and sending to each pauses for 20 ms.
+    host.dp.results.assign(2, DPERR_BUSY);
     for (uint32_t t = 1; t <= 5; ++t) {
         sendState(both, kStateOfFort, fort, t);
         sendState(both, kStateOfFortUnit, unit, t);

@@ -135,6 +135,13 @@ void DirectPlayObject::Transmit(DPID lane, DPID to, uint32_t link, const uint8_t
     if (!relays_.Queue(std::move(r), kServiceMaxBufferSize)) sender_.Cut(link);
 }
 
+void DirectPlayObject::HoldOwnLocked(DPID to, uint32_t link, const uint8_t* data, size_t size, bool reliable) {
+    const uint32_t now = LinkShare::Now();
+    RelayQueue::Relay r{share_.Lane(local_, link), local_, to, link, reliable, now, now,
+                        std::vector<uint8_t>(data, data + size)};
+    if (!relays_.Queue(std::move(r), kServiceMaxBufferSize)) sender_.Cut(link);
+}
+
 void DirectPlayObject::SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable) {
     share_.Book(lane, link, WireSize(frame.size()));
     sender_.Send(link, frame, reliable);

@@ -314,19 +314,34 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
         // last second's budget waits with the caller.
         if (role_ == Role::kHost) {
             const std::vector<uint32_t> links = RouteLinksLocked(local_, to, 0);
-            const uint32_t copies = uint32_t(links.size());
             const uint32_t lane = OwnLaneLocked();
             const uint32_t wire = WireSize(size + kDeliverFrameHeader);
-            // A player whose own link is full waits, and this machine's
-            // lane does not count as waiting for its own link meanwhile.
+            // Each copy goes as its own player's link allows: the copies for
+            // the players whose links have room go now, and one for a
+            // player whose link is full (or still holds an earlier copy)
+            // waits here for that link alone (HoldOwnLocked). Only when no
+            // copy can go is the send refused, and this machine's lane does
+            // not count as waiting for its own link meanwhile. A message to
+            // all players waited for the slowest link: with one joiner at
+            // 28,800 baud the host's other joiner got two thirds of it.
+            // What waits for a link with room goes first, as it would have
+            // at the last service of the links: a copy held for a player
+            // whose link had room again would otherwise count as waiting
+            // for this machine's link and hold this send back.
+            ReleaseRelaysLocked();
+            std::vector<uint32_t> open, waiting;
             for (uint32_t link : links)
-                if (!share_.FarEndRoom(link, wire)) return DPERR_BUSY;
-            if (copies && !RoomLocked(lane, copies * wire)) {
+                (share_.FarEndRoom(link, wire) && !relays_.Holds(share_.Lane(local_, link)) ? open : waiting)
+                    .push_back(link);
+            if (!links.empty() && open.empty()) return DPERR_BUSY;
+            if (!open.empty() && !RoomLocked(lane, uint32_t(open.size()) * wire)) {
                 share_.HoldLocal(lane);
                 return DPERR_BUSY;
             }
             share_.ReleaseLocal(lane);
-            Route(local_, to, bytes, size, reliable, 0);
+            if (links.empty()) Route(local_, to, bytes, size, reliable, 0);
+            for (uint32_t link : open) Transmit(local_, to, link, bytes, size, reliable, false);
+            for (uint32_t link : waiting) HoldOwnLocked(to, link, bytes, size, reliable);
         } else if (to == local_) {
             inbox_.Deliver(local_, local_, std::vector<uint8_t>(bytes, bytes + size));
         } else {

@@ -120,6 +120,12 @@ private:
     void Transmit(DPID lane, DPID to, uint32_t link, const uint8_t* data, size_t size, bool reliable, bool relay);
     // A frame of this machine's own on a link, booked in its lane.
     void SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable);
+    // A copy of this machine's own message for a player whose link has no
+    // room for it yet: it waits among the relays for that link, in a lane
+    // of this machine's own for that link, and goes as that link allows
+    // (a newer state of an object taking the place of the one waiting, an
+    // unguaranteed copy dropped once out of date).
+    void HoldOwnLocked(DPID to, uint32_t link, const uint8_t* data, size_t size, bool reliable);
     // The links a host's Route would send a message to.
     std::vector<uint32_t> RouteLinksLocked(DPID from, DPID to, uint32_t fromLink) const;
     // This machine's own lane (LinkShare::Lane), its shares brought up to

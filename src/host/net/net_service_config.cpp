@@ -7,6 +7,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "host/net/service_frames.h"
+
 namespace velmora {
 namespace {
 
@@ -111,7 +113,7 @@ NetServiceConfig GetNetServiceConfig() {
 bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
     const unsigned long baud = std::stoul(text);
-    if (baud < 100 || baud > 100000000) return false;
+    if (baud < uint64_t(kLeastLinkHundredBaud) * 100 || baud > uint64_t(kMostLinkHundredBaud) * 100) return false;
     *hundredBaud = uint32_t(baud / 100);
     return true;
 }
@@ -131,8 +133,8 @@ NetServiceConfig NetServiceConfigFromEnvironment() {
     if (const char* only = std::getenv("VELMORA_NET_LOOPBACK_ONLY")) c.loopbackOnly = only[0] == '1';
     if (const char* baud = std::getenv("VELMORA_NET_BAUD")) {
         if (!ParseLinkBaud(baud, &c.hundredBaud))
-            std::fprintf(stderr, "Velmora: VELMORA_NET_BAUD ignored: \"%s\" is not a speed of 100 to 100000000 baud\n",
-                         baud);
+            std::fprintf(stderr, "Velmora: VELMORA_NET_BAUD ignored: \"%s\" is not a speed of %u to %u baud\n",
+                         baud, unsigned(kLeastLinkHundredBaud * 100), unsigned(kMostLinkHundredBaud * 100));
     }
     if (const char* faults = std::getenv("VELMORA_NET_FAULTS")) {
         std::string error;

@@ -92,7 +92,8 @@ struct NetServiceConfig {
 bool ParseFaultSettings(const std::string& text, FaultSettings* faults, std::string* error);
 
 // Reads a link speed in baud ("28800") as hundreds of baud; false (and
-// *hundredBaud unchanged) for anything but digits giving 100 to 100,000,000.
+// *hundredBaud unchanged) for anything but digits giving a speed from the
+// slowest link the game offers (14,400) to 100,000,000.
 bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud);
 
 // The settings new service objects take (set before DirectPlayCreate).

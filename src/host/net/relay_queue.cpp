@@ -43,6 +43,10 @@ bool RelayQueue::Queue(Relay relay, size_t limit) {
     return true;
 }
 
+bool RelayQueue::Holds(uint32_t lane) const {
+    return std::any_of(relays_.begin(), relays_.end(), [lane](const Relay& r) { return r.lane == lane; });
+}
+
 std::map<uint32_t, uint32_t> RelayQueue::WaitingSince(LinkShare& share) const {
     std::map<uint32_t, uint32_t> waiting;
     for (const Relay& r : relays_)

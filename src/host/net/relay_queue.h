@@ -1,8 +1,10 @@
 // The messages a host relays from one player to another, waiting for room
-// on the host's link (LinkShare). They wait in arrival order; each player's
-// keep their order, and a player whose next relay does not fit holds the
-// rest of its own back but not the others'. An unguaranteed relay that
-// waited too long is out of date and dropped.
+// on the host's link (LinkShare), and the copies of the host's own messages
+// to all players that wait for a player's link with no room yet (in a lane
+// of the host's own for that link). They wait in arrival order; each
+// player's keep their order, and a player whose next relay does not fit
+// holds the rest of its own back but not the others'. An unguaranteed relay
+// that waited too long is out of date and dropped.
 //
 // A newer state of an object takes the place of an older one still
 // waiting for the same machine (RelayedStates, the message layer's rule):
@@ -73,6 +75,8 @@ public:
     // waited, having sent less than its own messages).
     std::map<uint32_t, uint32_t> WaitingSince(LinkShare& share) const;
     bool Empty() const { return relays_.empty(); }
+    // Whether a lane holds a relay back.
+    bool Holds(uint32_t lane) const;
     void Clear() { relays_.clear(); }
     // Unguaranteed relays dropped unsent, as out of date or over the limit.
     uint32_t Expired() const { return expired_; }

@@ -205,7 +205,9 @@ bool ReadServiceFrame(const uint8_t* data, size_t length, size_t maxPayload, Ser
     auto speed = [&] {
         if (!r.ok() || r.Remaining() < 4) return;
         const uint32_t hundredBaud = r.U32();
-        f.hundredBaud = hundredBaud <= kMostLinkHundredBaud ? hundredBaud : 0;
+        f.hundredBaud = hundredBaud == 0 || hundredBaud > kMostLinkHundredBaud ? 0
+                        : hundredBaud < kLeastLinkHundredBaud           ? kLeastLinkHundredBaud
+                                                                         : hundredBaud;
     };
     auto rest = [&] {
         f.payloadLength = r.Remaining();

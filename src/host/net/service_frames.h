@@ -32,6 +32,12 @@ inline constexpr uint32_t kMaxMembers = 64;
 // The fastest link a hello or a welcome may name, in hundreds of baud
 // (100,000,000 baud, as VELMORA_NET_BAUD takes).
 inline constexpr uint32_t kMostLinkHundredBaud = 1000000;
+// The slowest link the game offers, in hundreds of baud (a 14,400-baud
+// modem, the least VELMORA_NET_BAUD takes): a hello or a welcome that names
+// a slower one is read as naming this. What a host sends a player stays
+// within the speed his hello names: a hello naming 100 baud held the
+// host to ten bytes a second for that player.
+inline constexpr uint32_t kLeastLinkHundredBaud = 144;
 
 // A hello and a welcome end with the sender's link speed (u32, hundreds
 // of baud), so that each end can keep what it sends within what the other
@@ -82,7 +88,8 @@ struct ServiceFrame {
     RosterEntry member;
     SessionInfo session;
     // The sender's link speed in hundreds of baud (hello and welcome; 0:
-    // not told, or beyond kMostLinkHundredBaud).
+    // not told, or beyond kMostLinkHundredBaud; at least
+    // kLeastLinkHundredBaud when told).
     uint32_t hundredBaud = 0;
     const uint8_t* payload = nullptr;
     size_t payloadLength = 0;

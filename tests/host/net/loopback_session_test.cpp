@@ -9,6 +9,7 @@
 #include "host/net/direct_play_object.h"
 #include "host/net/loopback_network.h"
 #include "host/net/net_service_config.h"
+#include "host/net/service_frames.h"
 #include "host/net/session_providers.h"
 #include "platform/base/clock.h"
 #include "session_test_support.h"
@@ -75,6 +76,13 @@ protected:
         ASSERT_TRUE(KnowsPlayer(*a, *bId, 100));
         ASSERT_TRUE(KnowsPlayer(*b, *aId, 100));
         Drain(*host), Drain(*a), Drain(*b);
+    }
+
+    // A fresh network and clock, as for a test of its own.
+    void Restart() {
+        TearDown();
+        clock_.Set(100000);
+        SetUp();
     }
 
     ManualClock clock_{100000};
@@ -498,11 +506,12 @@ TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {
 TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
     DPID hostId = 0, aId = 0, bId = 0;
     IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
-    // Bob's link carries some ten bytes a second: one relay, then none.
-    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(0, &hostId, &host, &aId, &a, &bId, &b, 1));
+    // Bob's link is the slowest the game offers (14,400 baud): in a second
+    // it carries one of these relays of a thousand bytes, then none.
+    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(0, &hostId, &host, &aId, &a, &bId, &b, kLeastLinkHundredBaud));
 
     // The clock stands: Bob's link never has room for more.
-    const uint8_t state[8] = {9};
+    const uint8_t state[1000] = {9};
     const size_t limit = DirectPlayObject::kRelayLimit;
     for (size_t i = 0; i < limit; ++i) ASSERT_GE(a->Send(aId, bId, DPSEND_GUARANTEED, state, sizeof state), 0);
     // Held back, not yet too many: everyone is still in the game.
@@ -653,6 +662,63 @@ TEST_F(LoopbackSessionTest, EachJoinersRelaysGetTheirTurnOnAnOverloadedModemHost
         const char* who = h == &atA ? "Alice" : "Bob";
         EXPECT_GE(h->relays, 8) << who;
         EXPECT_LE(h->longestGap, 4000u) << who;
+    }
+}
+
+// A fast host sends all players a message every 50 ms for ten seconds:
+// each copy goes as its own player's link allows. One joiner on a slow
+// link (as his hello names it: 28,800 or 14,400 baud, or 100 baud, which
+// is taken as the slowest link the game offers) does not hold back the
+// other's: Alice gets all 200, as with no speed named (she got 137, 70 and
+// 10 of them, the host's sends refused as busy while Bob's link was full).
+// Bob is sent what his link carries.
+TEST_F(LoopbackSessionTest, AHostsMessageToAllGoesToEachPlayerAsHisOwnLinkAllows) {
+    const struct Case {
+        const char* what;
+        uint32_t bobHundredBaud;
+        uint32_t bobBudget, bobCeiling;  // bytes a second (0: no limit)
+    } cases[] = {
+        {"no speed named", 0, 0, 0},
+        {"28,800 baud", 288, 2880, 3240},
+        {"14,400 baud", 144, 1440, 1620},
+        {"100 baud named", 1, 1440, 1620},
+    };
+    // 160 bytes and the delivery's frame of 9 (the in-process links add
+    // nothing): 3,380 bytes a second to each player.
+    const std::vector<uint8_t> message(160, 9);
+    const uint32_t wire = 169;
+    int slowestAtBob = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        DPID hostId = 0, aId = 0, bId = 0;
+        IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
+        ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(0, &hostId, &host, &aId, &a, &bId, &b, c.bobHundredBaud));
+        clock_.Advance(2000);
+        int accepted = 0, atAlice = 0, atBob = 0;
+        for (int step = 0; step < 1000; ++step) {
+            if (step % 5 == 0 && host->Send(hostId, DPID_ALLPLAYERS, 0, message.data(), uint32_t(message.size())) >= 0)
+                ++accepted;
+            for (const Received& r : Drain(a)) atAlice += !r.IsSystem() && r.from == hostId;
+            for (const Received& r : Drain(b)) atBob += !r.IsSystem() && r.from == hostId;
+            Drain(host);
+            clock_.Advance(10);
+        }
+        EXPECT_EQ(accepted, 200);
+        EXPECT_EQ(atAlice, 200);
+        if (!c.bobBudget) {
+            EXPECT_EQ(atBob, 200);
+            continue;
+        }
+        // Within his link over the ten seconds (and a datagram), and using
+        // it.
+        EXPECT_LE(uint64_t(atBob) * wire, uint64_t(c.bobCeiling) * 10 + wire) << atBob;
+        EXPECT_GE(uint64_t(atBob) * wire, uint64_t(c.bobBudget) * 10 * 8 / 10) << atBob;
+        // A speed below the slowest link is that link's: Bob fares alike.
+        if (c.bobHundredBaud == 144) slowestAtBob = atBob;
+        if (c.bobHundredBaud == 1) {
+            EXPECT_EQ(atBob, slowestAtBob);
+        }
     }
 }
 

@@ -63,7 +63,8 @@ TEST(ServiceFramesTest, RoundTripsAndRefusesMalformedDatagrams) {
 
 // A hello and a welcome end with the sender's link speed; one from an
 // earlier version ends before it, and one beyond the fastest link is not
-// believed: both read as not told.
+// believed: both read as not told. One below the slowest link the game
+// offers reads as that link.
 TEST(ServiceFramesTest, HelloAndWelcomeCarryTheSendersLinkSpeed) {
     const SessionInfo s = Sample();
     struct Case {
@@ -83,6 +84,14 @@ TEST(ServiceFramesTest, HelloAndWelcomeCarryTheSendersLinkSpeed) {
         {"hello of an earlier version", oldHello, FrameKind::kHello, 0},
         {"welcome of an earlier version", oldWelcome, FrameKind::kWelcome, 0},
         {"hello beyond the fastest link", WriteHelloFrame(s.application, kMostLinkHundredBaud + 1), FrameKind::kHello, 0},
+        // A speed below the slowest link the game offers is that link's.
+        {"hello of 100 baud", WriteHelloFrame(s.application, 1), FrameKind::kHello, kLeastLinkHundredBaud},
+        {"hello just below the slowest link", WriteHelloFrame(s.application, kLeastLinkHundredBaud - 1),
+         FrameKind::kHello, kLeastLinkHundredBaud},
+        {"hello of the slowest link", WriteHelloFrame(s.application, kLeastLinkHundredBaud), FrameKind::kHello,
+         kLeastLinkHundredBaud},
+        {"welcome of 100 baud", WriteWelcomeFrame(s, 1), FrameKind::kWelcome, kLeastLinkHundredBaud},
+        {"hello of no speed", WriteHelloFrame(s.application, 0), FrameKind::kHello, 0},
     };
     for (const Case& c : cases) {
         ServiceFrame f;
