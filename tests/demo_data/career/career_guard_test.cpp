@@ -6,6 +6,7 @@
 // attacker at the depot, and shoots them down before the depot falls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "career/career_game.h"
 #include "demo_career_table.h"
 #include "fort/fort.h"
+#include "game/app_state.h"
 #include "game/player_view.h"
 
 namespace velmora::test {

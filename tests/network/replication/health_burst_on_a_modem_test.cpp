@@ -23,6 +23,7 @@
 #include "game/game_clock.h"
 #include "game/unit_data.h"
 #include "network/fort_net.h"
+#include "network/fort_replicator.h"
 #include "network/game_message_table.h"
 #include "network/net_object_registry.h"
 #include "network/object_state_updates.h"
