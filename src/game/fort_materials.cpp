@@ -72,11 +72,15 @@ int32_t CreateFortMaterials() {
     return 1;
 }
 
+const char* FortSlotTextureFile(int32_t slot) {
+    return slot >= 0 && slot < kFortTextureSlotCount ? kTopMaterials[slot].texture : nullptr;
+}
+
 D3dTextureHandle FortSlotTextureHandle(int32_t slot) {
-    if (slot < 0 || slot >= kFortTextureSlotCount) return 0;
-    const TexturedRow& row = kTopMaterials[slot];
-    if (!FindMaterialByName(row.name, MaterialList)) return 0;
-    const TextureRecord* texture = FindTextureByName(row.texture, TextureList);
+    const char* file = FortSlotTextureFile(slot);
+    if (!file) return 0;
+    if (!FindMaterialByName(kTopMaterials[slot].name, MaterialList)) return 0;
+    const TextureRecord* texture = FindTextureByName(file, TextureList);
     if (!texture || !texture->frames || texture->frameCount <= 0) return 0;
     return texture->frames[0].handle;
 }

@@ -24,6 +24,9 @@ MaterialRecord* CreateNamedMaterial(const char* name, const char* textureFile, c
 // variants, 8-10 the marked and selected looks (the textured materials in
 // the order CreateFortMaterials makes them).
 inline constexpr int32_t kFortTextureSlotCount = 11;
+// The texture file a slot's material is made with ("fltstn1.gif" ...);
+// null for a slot outside 0..10.
+const char* FortSlotTextureFile(int32_t slot);
 // The device handle of a slot's texture (its first frame), found by the
 // slot's material and texture names; 0 for a slot outside 0..10 or one
 // whose material or texture was not made.

@@ -39,7 +39,6 @@
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
-#include "support/gif_writer.h"
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
 #include "support/models_txt_writer.h"
@@ -155,20 +154,6 @@ protected:
                    test::LayerFileWriter().Objects({mountain, building}).Names({"Pyr", "Box"}).End(2, 16).Bytes());
     }
 
-    void WriteFortTextures() {
-        testing::GifFixture gif;
-        gif.screenWidth = gif.screenHeight = 8;
-        gif.globalPalette = {40, 40, 40, 200, 200, 200};
-        testing::GifImageFixture image;
-        image.width = image.height = 8;
-        for (int i = 0; i < 64; ++i) image.pixels.push_back(uint8_t(i & 1));
-        gif.images.push_back(image);
-        const std::vector<uint8_t> bytes = testing::BuildGif(gif);
-        for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
-                              "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
-            dir_.Write(std::string(t) + ".gif", bytes);
-    }
-
     // One game from EnterGame to the picture after `frames` frames.
     Picture Run(int frames) {
         HeadlessWindowSystem windows_;
@@ -177,7 +162,7 @@ protected:
         GameSrand(1234);
         // The fortress textures as real images; the display is made by the
         // game's start, on the main window.
-        WriteFortTextures();
+        test::WriteFortTextures(dir_.Path(), test::SmallFortTextureGif());
         SetWindowSystem(&windows_);
         App.mainWindow = windows_.CreateMainWindow("Velmora", 640, 480, true, nullptr);
         App.fullScreen = 0;

@@ -60,7 +60,6 @@
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
-#include "support/gif_writer.h"
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
 #include "support/models_txt_writer.h"
@@ -257,17 +256,7 @@ protected:
     }
 
     void WriteModelsAndTextures() {
-        velmora::testing::GifFixture gif;
-        gif.screenWidth = gif.screenHeight = 8;
-        gif.globalPalette = {40, 40, 40, 200, 200, 200};
-        velmora::testing::GifImageFixture image;
-        image.width = image.height = 8;
-        for (int i = 0; i < 64; ++i) image.pixels.push_back(uint8_t(i & 1));
-        gif.images.push_back(image);
-        const std::vector<uint8_t> texture = velmora::testing::BuildGif(gif);
-        for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
-                              "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
-            dir_.Write(std::string(t) + ".gif", texture);
+        WriteFortTextures(dir_.Path(), SmallFortTextureGif());
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(WriteUnt(CubeModel(), &bytes));
         for (const char* unit : {"ct1.unt", "1d.unt", "3g.unt"}) dir_.Write(std::string("models/units/") + unit, bytes);

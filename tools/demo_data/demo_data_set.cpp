@@ -38,6 +38,7 @@
 
 #include "support/builder_art_writer.h"
 #include "support/career_fixture.h"
+#include "game/fort_materials.h"
 #include "game/unit_model_rows.h"
 #include "render/palette/world_table.h"
 #include "support/design_file_writer.h"
@@ -340,11 +341,9 @@ std::vector<DemoFile> ComposeDemoFiles() {
     // sounds.
     for (int w = 0; w < kWorldCount; ++w) AddDemoWorld(w, files);
     AddSkirmish(files);
-    const char* decks[] = {"fltstn1",  "fltstn2",  "fltstn3", "fltstn4", "fltstng1", "fltstng2",
-                           "fltstng3", "fltstng4", "fltstnq", "fltstnc", "fltstnqc"};
-    static_assert(std::size(decks) == std::size(kDeckTints));
-    for (size_t i = 0; i < std::size(decks); ++i)
-        files[std::string("textures/") + decks[i] + ".gif"] = DeckGif(kDeckTints[i]);
+    static_assert(std::size(kDeckTints) == kFortTextureSlotCount);
+    for (int32_t slot = 0; slot < kFortTextureSlotCount; ++slot)
+        files[std::string("textures/") + FortSlotTextureFile(slot)] = DeckGif(kDeckTints[slot]);
     // Every model the unit and effect model tables name, each unit's built
     // as what it is, in the colour of its build class.
     AddDemoUnitModels(files);

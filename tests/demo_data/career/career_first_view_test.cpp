@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +95,7 @@ protected:
         if (HasFatalFailure()) return;
         // The set's files, its fortress textures in their folder in place
         // of the session's empty ones.
-        for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
-                              "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
-            std::filesystem::remove(dir_.Path() + "/" + t + ".gif");
+        RemoveFortTextures(dir_.Path());
         for (const auto& [path, bytes] : DemoSetFiles()) dir_.Write(path, bytes);
         ASSERT_TRUE(GameFileSystem()->MakeDirectory("SaveGame"));
         // The display is the framework's own.

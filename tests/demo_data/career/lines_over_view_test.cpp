@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -203,9 +202,7 @@ protected:
         if (HasFatalFailure()) return;
         // The session's empty stand-ins for the decks' textures go: the
         // set's own are found under textures/.
-        for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
-                              "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
-            std::filesystem::remove(dir_.File(std::string(t) + ".gif"));
+        RemoveFortTextures(dir_.Path());
         const char* const slotFiles[4] = {"/skirmish_home.for", "/skirmish_green.for", "/skirmish_blue.for",
                                           "/skirmish_yellow.for"};
         for (const auto& [path, bytes] : DemoSetFiles()) {
