@@ -36,9 +36,9 @@
 #include "scene/sky/world_setup.h"
 #include "support/design_file_writer.h"
 #include "support/fort/fort_design_files.h"
+#include "support/fort/fort_texture_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
-#include "support/gif_writer.h"
 #include "support/gui_sheet_writer.h"
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
@@ -208,17 +208,7 @@ void WriteData(const TempDir& dir, int forts, Place place, bool armed = false) {
 
     WriteGuiArtSheets(dir.Path(), false);
     WriteGuiArtSheets(dir.Path(), true);
-    testing::GifFixture gif;
-    gif.screenWidth = gif.screenHeight = 8;
-    gif.globalPalette = {40, 40, 40, 200, 200, 200};
-    testing::GifImageFixture image;
-    image.width = image.height = 8;
-    for (int i = 0; i < 64; ++i) image.pixels.push_back(uint8_t(i & 1));
-    gif.images.push_back(image);
-    const std::vector<uint8_t> texture = testing::BuildGif(gif);
-    for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3", "fltstng4",
-                          "fltstnq", "fltstnc", "fltstnqc"})
-        dir.Write(std::string(t) + ".gif", texture);
+    WriteFortTextures(dir.Path(), SmallFortTextureGif());
     std::vector<uint8_t> bytes;
     WriteUnt(CubeModel(), &bytes);
     for (const char* unit : {"ct1.unt", "1d.unt"}) dir.Write(std::string("models/units/") + unit, bytes);

@@ -37,6 +37,7 @@
 #include "scene/render_scene.h"
 #include "scene/sky/sky.h"
 #include "support/fort/fort_design_files.h"
+#include "support/fort/fort_texture_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
 #include "support/layer_file_writer.h"

@@ -1,10 +1,6 @@
 #include "game/session_fixture.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "game/app_state.h"
-#include "game/fort_materials.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
 #include "app/game_session.h"
@@ -13,8 +9,8 @@
 #include "host/system/message_box.h"
 #include "platform/file/file_system.h"
 #include "scene/sky/world_setup.h"
+#include "support/fort/fort_texture_files.h"
 #include "support/gamedata_writer.h"
-#include "support/gif_writer.h"
 #include "support/gui_sheet_writer.h"
 #include "support/script_writer.h"
 #include "savegame/saved_game_flag.h"
@@ -22,29 +18,6 @@
 namespace velmora::test {
 
 SessionDisplay SessionTest::display;
-
-void WriteFortTextures(const std::string& folder, const std::vector<uint8_t>& bytes) {
-    for (int32_t slot = 0; slot < kFortTextureSlotCount; ++slot) {
-        std::ofstream out(folder + "/" + FortSlotTextureFile(slot), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-}
-
-void RemoveFortTextures(const std::string& folder) {
-    for (int32_t slot = 0; slot < kFortTextureSlotCount; ++slot)
-        std::filesystem::remove(folder + "/" + FortSlotTextureFile(slot));
-}
-
-std::vector<uint8_t> SmallFortTextureGif() {
-    testing::GifFixture gif;
-    gif.screenWidth = gif.screenHeight = 8;
-    gif.globalPalette = {40, 40, 40, 200, 200, 200};
-    testing::GifImageFixture image;
-    image.width = image.height = 8;
-    for (int i = 0; i < 64; ++i) image.pixels.push_back(uint8_t(i & 1));
-    gif.images.push_back(image);
-    return testing::BuildGif(gif);
-}
 
 namespace {
 std::vector<std::string>* g_reports = nullptr;

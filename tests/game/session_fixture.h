@@ -19,14 +19,6 @@
 
 namespace velmora::test {
 
-// The fortress textures' files (one for each of the game's fortress
-// texture slots) in a data folder: each written with the same bytes, or
-// removed, so that a data set's own, in its textures folder, are found.
-void WriteFortTextures(const std::string& folder, const std::vector<uint8_t>& bytes);
-void RemoveFortTextures(const std::string& folder);
-// An 8 x 8 GIF of two colours: a fortress texture the device loads.
-std::vector<uint8_t> SmallFortTextureGif();
-
 class SessionTest : public ::testing::Test {
 public:
     // The display the session sees (16-bit 5-6-5, 640 x 480, with device).

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "game/session_fixture.h"
 #include "render/framework/d3d_app.h"
 #include "scene/render_scene.h"
+#include "support/fort/fort_texture_files.h"
 
 namespace velmora::test {
 

@@ -58,6 +58,7 @@
 #include "scene/weather/weather_effect.h"
 #include "platform/input/game_key_filter.h"
 #include "support/fort/fort_design_files.h"
+#include "support/fort/fort_texture_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
 #include "support/layer_file_writer.h"

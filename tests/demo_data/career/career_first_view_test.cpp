@@ -54,6 +54,7 @@
 #include "render/math/view_matrices.h"
 #include "scene/shadow/ground_quad.h"
 #include "scene/still_view.h"
+#include "support/fort/fort_texture_files.h"
 #include "support/surface_picture.h"
 
 namespace velmora::test {

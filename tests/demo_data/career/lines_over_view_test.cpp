@@ -62,6 +62,7 @@
 #include "scene/shadow/ground_quad.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_design_files.h"
+#include "support/fort/fort_texture_files.h"
 #include "support/surface_picture.h"
 
 namespace velmora::test {
