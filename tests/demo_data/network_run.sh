@@ -28,9 +28,10 @@
 #                          time, e.g. a departure)
 #   expect frame|screen|wizard V   the sequence the machine must go through
 #   timer FILE SECONDS     the runner makes @SHARED@/FILE.done SECONDS
-#                          (whole) of real time after @SHARED@/FILE
-#                          appeared (a stretch of real time, whatever the
-#                          frame rate)
+#                          (to a hundredth, e.g. 0.35) of real time after
+#                          @SHARED@/FILE appeared (a stretch of real time,
+#                          whatever the frame rate: a key held a fraction
+#                          of a second, a minute of flying)
 # A journey folder may also be a variant of another: its file "base" names
 # that folder (beside it); each machine's script is then the base's with
 # the variant's own lines (<machine>.run, may be missing) added, a "kill"
@@ -288,7 +289,7 @@ if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
 fi
 
 machines=()
-declare -A pid=() kill_file=() status=() timer_seconds=() timer_due=()
+declare -A pid=() kill_file=() status=() timer_seconds=()
 seen_rules=()  # "<machine>\t<file>\t<text>"
 for script in "$scripts"/*.run; do
     m="$(basename "$script" .run)"
@@ -309,7 +310,10 @@ for script in "$scripts"/*.run; do
     while read -r _ file text; do
         seen_rules+=("$m"$'\t'"$file"$'\t'"$text")
     done < <(grep -E '^seen ' "$script")
-    while read -r _ file seconds; do timer_seconds[$file]="$seconds"; done < <(grep -E '^timer ' "$script")
+    while read -r _ file seconds; do
+        [[ "$seconds" =~ ^[0-9]+(\.[0-9]{1,2})?$ ]] || { echo "network run $name: $m's timer $file: '$seconds' is no time in seconds" >&2; exit 1; }
+        timer_seconds[$file]="$seconds"
+    done < <(grep -E '^timer ' "$script")
     # Headless on the frame clock, or (VELMORA_NET_RUN_WINDOWED=1) as a
     # player runs it: in a window of its own X server, on real time, each
     # frame held to the display's refresh.
@@ -403,22 +407,32 @@ if [[ -n "$netns" ]]; then
     sampler_pid=$!
 fi
 
-# Wait for every machine, killing those whose kill file appeared and
-# running the timers.
+# Each timer runs in a process of its own, looking for its file a hundred
+# times a second and then sleeping its time, so that it keeps to a
+# hundredth of a second whatever the loop below is doing (its round is a
+# fifth of a second and more): a key is held for as long as the script
+# says. Each looks by the shell's own tests and waits (no process started
+# for a look), and ends with the runner.
+timer_pids=()
+runner=$$
+for file in "${!timer_seconds[@]}"; do
+    (
+        exec {tick}<> <(:)
+        until [[ -e "$shared/$file" ]]; do
+            kill -0 "$runner" 2>/dev/null || exit 0
+            read -r -t 0.01 -u "$tick" _ || true
+        done
+        sleep "${timer_seconds[$file]}"
+        : >"$shared/$file.done"
+    ) &
+    timer_pids+=($!)
+done
+
+# Wait for every machine, killing those whose kill file appeared.
 deadline=$((SECONDS + limit))
 running=${#machines[@]}
 while ((running > 0)); do
     running=0
-    for file in "${!timer_seconds[@]}"; do
-        # In microseconds, by the shell's own arithmetic.
-        now_us=${EPOCHREALTIME/./}
-        if [[ -z "${timer_due[$file]:-}" && -e "$shared/$file" ]]; then
-            timer_due[$file]=$((now_us + ${timer_seconds[$file]} * 1000000))
-        fi
-        if [[ -n "${timer_due[$file]:-}" && ! -e "$shared/$file.done" ]] && ((now_us >= ${timer_due[$file]})); then
-            : >"$shared/$file.done"
-        fi
-    done
     for m in "${machines[@]}"; do
         [[ -n "${status[$m]:-}" ]] && continue
         if ! kill -0 "${pid[$m]}" 2>/dev/null; then
@@ -448,6 +462,8 @@ while ((running > 0)); do
     fi
     sleep 0.2
 done
+# A timer whose file never came (a machine that failed first) ends here.
+for timer in "${timer_pids[@]}"; do kill "$timer" 2>/dev/null || true; done
 if [[ -n "$sampler_pid" ]]; then
     : >"$work/sampler.stop"
     wait "$sampler_pid"
