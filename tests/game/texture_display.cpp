@@ -9,7 +9,8 @@
 namespace velmora::test {
 
 TestTextureDisplay::TestTextureDisplay(const std::string& folder) {
-    WriteFortTextures(folder, SmallFortTextureGif());
+    // Without the textures the display is not ready (it would load none).
+    if (!WriteFortTextures(folder, SmallFortTextureGif())) return;
     SetWindowSystem(&windows_);
     const WindowHandle window = windows_.CreateMainWindow("Velmora", 640, 480, true, nullptr);
     DisplayModeRequest request;

@@ -8,11 +8,13 @@
 
 namespace velmora::test {
 
-void WriteFortTextures(const std::string& folder, const std::vector<uint8_t>& bytes) {
+bool WriteFortTextures(const std::string& folder, const std::vector<uint8_t>& bytes) {
     for (int32_t slot = 0; slot < kFortTextureSlotCount; ++slot) {
         std::ofstream out(folder + "/" + FortSlotTextureFile(slot), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) return false;
     }
+    return true;
 }
 
 void RemoveFortTextures(const std::string& folder) {

@@ -10,7 +10,8 @@
 
 namespace velmora::test {
 
-void WriteFortTextures(const std::string& folder, const std::vector<uint8_t>& bytes);
+// False when a file could not be written whole.
+bool WriteFortTextures(const std::string& folder, const std::vector<uint8_t>& bytes);
 void RemoveFortTextures(const std::string& folder);
 // An 8 x 8 GIF of two colours: a fortress texture the device loads.
 std::vector<uint8_t> SmallFortTextureGif();
