@@ -165,7 +165,7 @@ TEST_F(StartUpTest, WithoutMenuFileTheProgramNamesTheFolderSearchedAndEndsAsAFai
     // One line naming the folder, then the box (its text on standard error
     // without a display), then the shutdown.
     EXPECT_EXIT(RunWithoutData(), ::testing::ExitedWithCode(kFatalErrorExitCode),
-                "(^|\n)Velmora: no game data in /home/player/velmora \\(looked for rdata/menu\\.bin[^\n]*README\\.md\n"
+                "(^|\n)Velmora: no game data in /home/player/velmora \\(looked for rdata/menu\\.bin[^\n]*docs/RUNNING\\.md\n"
                 "Cannot find \\.\\.\\\\rdata\\\\menu\\.bin\n.*\\[session shut down\\]");
 }
 
