@@ -69,19 +69,23 @@ protected:
         test::ResetHudWorld();
         GuiDisplayTest::TearDown();
     }
+    // The 640 x 480 display at the depth, with the game's art and fonts.
+    void StartInterface(int bits) {
+        test::ResetHudWorld();
+        SelectGuiLayout(640);
+        ASSERT_TRUE(WriteSheets());
+        ASSERT_TRUE(CreateDisplay(640, 480, bits));
+        ASSERT_EQ(LoadGuiArt(), 1);
+        InitGuiSprites();
+        InitGuiFonts();
+    }
     PlayerView* savedView_ = CurrentPlayerView;
 };
 INSTANTIATE_TEST_SUITE_P(Depths, TreePanelPicture, ::testing::Values(16, 8));
 
 TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     const int bits = GetParam();
-    test::ResetHudWorld();
-    SelectGuiLayout(640);
-    ASSERT_TRUE(WriteSheets());
-    ASSERT_TRUE(CreateDisplay(640, 480, bits));
-    ASSERT_EQ(LoadGuiArt(), 1);
-    InitGuiSprites();
-    InitGuiFonts();
+    ASSERT_NO_FATAL_FAILURE(StartInterface(bits));
 
     FortList active, freeList;
     std::vector<std::unique_ptr<Fort>> forts;
@@ -168,13 +172,7 @@ std::vector<std::string> WordMarks(const SurfaceView& v, int32_t left, int32_t t
 // the interface's small font writes it, plain and while current.
 TEST_P(TreePanelPicture, TheTestDrivesReturnButtonReadsReturn) {
     const int bits = GetParam();
-    test::ResetHudWorld();
-    SelectGuiLayout(640);
-    ASSERT_TRUE(WriteSheets());
-    ASSERT_TRUE(CreateDisplay(640, 480, bits));
-    ASSERT_EQ(LoadGuiArt(), 1);
-    InitGuiSprites();
-    InitGuiFonts();
+    ASSERT_NO_FATAL_FAILURE(StartInterface(bits));
     PlayerView view;
     CurrentPlayerView = &view;
     BuildMenuTreeRoots(0);
@@ -319,26 +317,18 @@ TEST_P(TreePanelPicture, EveryInformationButtonsWordsLieInsideItsBevel) {
     }
 }
 
-
 // An information button that goes off with a change of selection leaves
 // no trace: the panel is drawn frame after frame as the game draws it (the
 // tree's update, the interface's update and drawing), and after each
-// change the buttons' grid holds what a whole redraw of the same state
-// draws. The player's fortress carries a cannon and a battery fired on
-// command: its own fortress shows SELF DESTRUCT (nothing selected), the
-// cannon DESTROY, the battery DESTROY and ACTIVATE. SELF DESTRUCT and
-// ACTIVATE stayed drawn, doing nothing, beside the next selection's
-// buttons; DESTROY's place, taken by SELF DESTRUCT's neighbour cell,
-// likewise.
+// click on a row the buttons' grid holds what a whole redraw of the same
+// state draws. The player's fortress (followed, nothing selected) shows
+// SELF DESTRUCT; it carries a cannon (DESTROY) and a battery fired on
+// command (DESTROY and ACTIVATE). SELF DESTRUCT, once the cannon was
+// clicked, and ACTIVATE, once the cannon was clicked after the battery,
+// stayed drawn and did nothing.
 TEST_P(TreePanelPicture, AnInformationButtonThatGoesOffLeavesNoTrace) {
     const int bits = GetParam();
-    test::ResetHudWorld();
-    SelectGuiLayout(640);
-    ASSERT_TRUE(WriteSheets());
-    ASSERT_TRUE(CreateDisplay(640, 480, bits));
-    ASSERT_EQ(LoadGuiArt(), 1);
-    InitGuiSprites();
-    InitGuiFonts();
+    ASSERT_NO_FATAL_FAILURE(StartInterface(bits));
     test::RecordingSoundSink sounds;
 
     // Two unit types: a cannon, and a battery that fires on command.
