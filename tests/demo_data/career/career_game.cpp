@@ -1,6 +1,7 @@
 #include "career/career_game.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "demo_arms.h"
 #include "demo_career_script.h"
 #include "demo_career_table.h"
+#include "demo_skirmish.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/fort_lists.h"
@@ -161,6 +163,7 @@ void CareerGameTest::TearDown() {
     display_.reset();
     GameOver = 0;
     GameKind = 0;
+    SetupGameFlag = 0;
     FrontEndEnabled = 1;
     CurrentMission = kNoMission;
     SessionTest::TearDown();
@@ -202,6 +205,41 @@ bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
     out->started = StartGameSession(0) == 1;
     if (out->started) TheGameClock.Reset();
     return out->started;
+}
+
+bool CareerGameTest::StartSkirmish() {
+    const char* const slotFiles[kScorePlayerCount] = {"/skirmish_home.for", "/skirmish_green.for",
+                                                      "/skirmish_blue.for", "/skirmish_yellow.for"};
+    DeleteScoreScreen();
+    Score = new ScoreScreen;
+    Score->localPlayer = 0;
+    int copies = 0;
+    for (int slot = 0; slot < kScorePlayerCount; ++slot) {
+        const std::string name = slotFiles[slot];
+        for (const demo::DemoFile& f : *files_)
+            if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
+                dir_.Write("CFD/CFF" + std::to_string(slot), f.bytes);
+                ++copies;
+            }
+        uint8_t* record = Score->records[slot];
+        record[kScoreTeamOffset] = uint8_t(slot);
+        record[kScoreInUseFlagOffset] = slot == 0 ? 1 : 0;
+        std::snprintf(reinterpret_cast<char*>(record + kScorePlayerTextOffset[1]), 32, "CFD\\CFF%d", slot);
+    }
+    // The middle "Resources" and "Skill Level".
+    Score->records[0][kScoreTeamOffset + 2] = 1;
+    Score->records[0][kScoreTeamOffset + 3] = 1;
+    if (copies != kScorePlayerCount) return false;
+    GameKind = 2;
+    SetupGameFlag = 1;
+    TrainingGameFlag = NetworkGameFlag = 0;
+    CurrentMission = int16_t(demo::kSkirmishMission);
+    GameSrand(4242u);
+    GameOver = 0;
+    if (!unitModels_) GiveUnitsEmptyModels();
+    if (StartGameSession(0) != 1) return false;
+    TheGameClock.Reset();
+    return true;
 }
 
 void CareerGameTest::EndMission(PlayedMission* out) {

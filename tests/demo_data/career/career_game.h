@@ -82,6 +82,12 @@ protected:
     // not start), and what it came to, the game shut down.
     bool StartMission(int mission, PlayedMission* out);
     void EndMission(PlayedMission* out);
+    // The set's skirmish started as the set-up's "Play Game" hands it to
+    // the game's start: each slot's fortress copied to "CFD\CFF<slot>"
+    // and named by its record, the player's slot 0 and three computers'
+    // each its own team, the middle resources and skill. False when the
+    // game did not start. (EndMission ends it.)
+    bool StartSkirmish();
 
     // One frame: the keys' snapshot, 32 ms, the simulation.
     void Frame();
