@@ -9,10 +9,11 @@
 // - the letters and figures with counters (the holes of A, B, 0, 8...) show
 //   them, closed all round, as many as the letter has.
 // And the lines' font fits where its text is laid out: the message ring's
-// lines stand apart with their rims, the message box and the chat box of
-// the longest texts stay in their own spare areas and on the screen above
-// the next box, and the fonts' rows on the sheet lie clear of every
-// picture the interface cuts from that sheet.
+// lines stand apart with their rims; the fonts of the two message boxes and
+// the chat box leave their last row blank, the row the box's frame runs
+// along under a line; the boxes of the longest texts stay in their own
+// spare areas and on the screen above the next box; and the fonts' rows on
+// the sheet lie clear of every picture the interface cuts from that sheet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +198,14 @@ TEST_P(DemoGuiFonts, TheLinesFontFitsTheRingTheBoxesAndTheSheet) {
     // The ring: a line's glyphs and the one-pixel rim round them clear of
     // the next line's rim.
     EXPECT_LE(GuiFonts[hud.messageFont[0]].height + 2, CurrentMessageLayout().lineHeight) << Where(hud.messageFont[0]);
+    // The boxes' lines stand two rows below the box's top and one font
+    // height apart, and the frame runs along the last line's last row.
+    for (int font : {hud.messageFont[0], hud.messageFont[1], hud.chatFont})
+        for (int code = 33; code < 127; ++code) {
+            const Cell cell = Draw(font, char(code));
+            EXPECT_EQ(cell.back().find('#'), std::string::npos)
+                << Where(font, char(code)) << ": ink in the row a box's frame runs along: " << Picture(cell);
+        }
 
     // The fonts' rows on the first sheet (marker row to the glyphs' last
     // row, as far as the last glyph reaches) clear of every picture cut

@@ -87,23 +87,27 @@ GlyphRows SmallGlyph(int code, int scale) {
 GlyphRows SmallGlyph1(int code) { return SmallGlyph(code, 1); }
 GlyphRows SmallGlyph2(int code) { return SmallGlyph(code, 2); }
 
-// A font row of the sheet leaves eight rows a glyph: the next marker row
-// lies ten below this one, and the glyphs start two below it.
+// The lines' font is eight rows high, as many as a font row of the sheet
+// leaves below its marker row (the next marker row lies ten below): the
+// glyphs' seven and, as in the small fonts, a blank row under them. The
+// lines of a box stand one font height apart and the box's frame runs
+// along that last row, as the ring's lines stand a line height apart with
+// a rim round their strokes: nothing of a glyph may reach it.
 constexpr int kLineFontRows = 8;
 
-// The small letters whose tails hang under the base line, with one row of
-// tail instead of the program's two (which would take a ninth row): their
-// bodies are a row shorter, and the tail hangs one row under the line.
+// The small letters whose tails the program's font hangs two rows under
+// the base line, drawn with their tails in the seven rows: bowl and branch
+// on the small letters' middle rows, the tail turning on the base line.
 struct ShortTail {
     char code;
-    const char* rows[kLineFontRows];
+    const char* rows[kPixelGlyphBaseRows];
 };
 constexpr ShortTail kShortTails[] = {
-    {'g', {".....", ".....", ".####", "#...#", "#...#", ".####", "....#", ".###."}},
-    {'j', {"...#", "....", "..##", "...#", "...#", "...#", "#..#", ".##."}},
-    {'p', {".....", ".....", "####.", "#...#", "#...#", "####.", "#....", "#...."}},
-    {'q', {".....", ".....", ".####", "#...#", "#...#", ".####", "....#", "....#"}},
-    {'y', {".....", ".....", "#...#", "#...#", "#...#", ".####", "....#", ".###."}},
+    {'g', {".....", ".....", ".####", "#...#", ".####", "....#", ".###."}},
+    {'j', {"...#", "....", "..##", "...#", "...#", "#..#", ".##."}},
+    {'p', {".....", ".....", "####.", "#...#", "####.", "#....", "#...."}},
+    {'q', {".....", ".....", ".####", "#...#", ".####", "....#", "....#"}},
+    {'y', {".....", ".....", "#...#", "#...#", ".####", "....#", ".###."}},
 };
 
 // The lines over the view and the chat: the program's own pixel font,
@@ -115,7 +119,7 @@ GlyphRows LineGlyph(int code) {
     for (const ShortTail& t : kShortTails)
         if (t.code == code) rows.assign(std::begin(t.rows), std::end(t.rows));
     if (rows.empty()) {
-        if (code == ' ') return GlyphRows(kLineFontRows, "...");
+        if (code == ' ') return GlyphRows(kPixelGlyphBaseRows, "...");
         const PixelFontGlyph* g = FindPixelGlyph(uint8_t(code));
         if (!g) return GlyphRows(kPixelGlyphBaseRows, "#####");
         for (int r = 0; r < g->RowCount(); ++r) rows.emplace_back(g->rows[r]);
