@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ namespace {
 struct ScreenSize {
     int32_t width, height, bits;
 };
+void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s.height << "x" << s.bits; }
 constexpr ScreenSize kScreenSizes[] = {{640, 480, 16}, {800, 600, 16}, {1024, 768, 16},
                                        {640, 480, 8},  {800, 600, 8},  {1024, 768, 8}};
 
