@@ -68,7 +68,7 @@ std::vector<CareerMission> BuildCareer() {
          Layout({-1700, -1200}, {{1500, 1300}, {1900, -350}})});
     add({0, "GUARD THE DEPOT",
          "OUR DEPOT HOVERS BESIDE YOUR START. TWO RAIDERS COME FOR IT FROM THE NORTH-WEST AND THE NORTH-EAST. WATCH "
-         "FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE DEPOT'S NORTH SIDE, NO FARTHER FROM THE DEPOT THAN YOU "
+         "FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE NORTH SIDE OF THE DEPOT, NO FARTHER FROM IT THAN YOU "
          "START: THERE THE RAIDERS MEET YOUR CANNONS FIRST. SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1)}, true, 0, "",
@@ -99,8 +99,8 @@ std::vector<CareerMission> BuildCareer() {
          Layout({1800, -650}, {{-2100, -700}, {-900, -1450}})});
     add({0, "STAND BY THE DEPOT",
          "THE DEPOT IS BACK IN THE FIELD. TWO RAIDERS COME FOR IT FROM THE NORTH-WEST AND THE NORTH-EAST, A HUNTER "
-         "LATER FROM THE NORTH THROUGH THE PASS. WATCH FOR THEM ON YOUR RADAR. STAND ON THE DEPOT'S NORTH SIDE, NO "
-         "FARTHER FROM THE DEPOT THAN YOU START, AND KEEP IT FLYING.",
+         "LATER FROM THE NORTH THROUGH THE PASS. WATCH FOR THEM ON YOUR RADAR. STAND ON THE NORTH SIDE OF THE DEPOT, "
+         "NO FARTHER FROM IT THAN YOU START, AND KEEP IT FLYING.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies)},
          {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1), Enemy(D::kHunter, 2, 40)}, true, 0, "",
          Layout({190, -1120}, {{-1300, -100}, {1800, 0}, {0, 1450}}, {200, -1250})});
@@ -134,8 +134,8 @@ std::vector<CareerMission> BuildCareer() {
     // The mirror lake: the depot again, heavier fighting.
     add({0, "THE MIRROR DEPOT",
          "OUR DEPOT HOVERS BY THE LAKE. A WARDEN AND A HUNTER COME FOR IT AT ONCE FROM THE NORTH-WEST AND THE "
-         "NORTH-EAST, A SECOND HUNTER LATER FROM THE NORTH. WATCH FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE DEPOT'S NORTH SIDE, NO FARTHER FROM THE DEPOT THAN YOU START, AND SHOOT "
-         "THEM DOWN.",
+         "NORTH-EAST, A SECOND HUNTER LATER FROM THE NORTH. WATCH FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE "
+         "NORTH SIDE OF THE DEPOT, NO FARTHER FROM IT THAN YOU START, AND SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1), Enemy(D::kHunter, 2, 100)}, true, 0, "",
          Layout({0, -920}, {{-1600, 1150}, {1650, 1100}, {0, 1500}}, {0, -1050})});
@@ -170,7 +170,8 @@ std::vector<CareerMission> BuildCareer() {
          Layout({-1300, -1050}, {{1600, 1100}, {1900, 300}, {500, 1550}, {-700, 1550}})});
     add({0, "THE LAST DEPOT",
          "OUR LAST DEPOT HOVERS ON THE SHORE. THREE HUNTERS AND A BATTLESHIP COME FOR IT ONE AFTER ANOTHER, FROM "
-         "THE NORTH-WEST, THE NORTH-EAST AND THE NORTH. WATCH FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE DEPOT'S NORTH SIDE, NO FARTHER FROM THE DEPOT THAN YOU START, AND GUARD IT.",
+         "THE NORTH-WEST, THE NORTH-EAST AND THE NORTH. WATCH FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE NORTH "
+         "SIDE OF THE DEPOT, NO FARTHER FROM IT THAN YOU START, AND GUARD IT.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kBattleship, 2, 110), Enemy(D::kHunter, 3, 180)}, true, 0,
          "",
@@ -308,15 +309,15 @@ const char* CompassWay(const CareerSpot& from, const CareerSpot& to) {
 }
 
 // The words that name the depot's side a guard mission's keeper holds:
-// "THE DEPOT'S", a way of the compass, "SIDE".
-constexpr const char* kGuardSideWords[2] = {"THE DEPOT'S ", " SIDE"};
+// "THE", a way of the compass, "SIDE OF THE DEPOT".
+std::string GuardSidePhrase(const char* way) { return std::string("THE ") + way + " SIDE OF THE DEPOT"; }
 
 // A text without the depot's sides it names: what is left names the ways
 // the enemies come from.
 std::string WithoutGuardSides(const std::string& text) {
     std::string out = text;
     for (const char* way : kCompass) {
-        const std::string phrase = std::string(kGuardSideWords[0]) + way + kGuardSideWords[1];
+        const std::string phrase = GuardSidePhrase(way);
         for (size_t at; (at = out.find(phrase)) != std::string::npos;) out.erase(at, phrase.size());
     }
     return out;
@@ -516,14 +517,15 @@ std::string CareerGoalWords(const CareerGoal& goal, const CareerMission& row) {
 }
 
 std::vector<std::string> CareerGuardSides(const std::string& orders) {
-    std::vector<std::string> sides;
-    for (size_t at = 0; (at = orders.find(kGuardSideWords[0], at)) != std::string::npos; ++at) {
-        const size_t wayAt = at + std::string(kGuardSideWords[0]).size();
-        for (const char* way : kCompass) {
-            const std::string named = std::string(way) + kGuardSideWords[1];
-            if (orders.compare(wayAt, named.size(), named) == 0) sides.push_back(way);
-        }
+    std::vector<std::pair<size_t, std::string>> named;
+    for (const char* way : kCompass) {
+        const std::string phrase = GuardSidePhrase(way);
+        for (size_t at = 0; (at = orders.find(phrase, at)) != std::string::npos; at += phrase.size())
+            named.emplace_back(at, way);
     }
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> sides;
+    for (const auto& n : named) sides.push_back(n.second);
     return sides;
 }
 
@@ -706,7 +708,8 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
             fault("orders that do not name the one side of the depot to hold");
         if (m.ally && sides.size() == 1 && CompassBearing(sides[0], &sideBearing)) {
             const std::string& side = sides[0];
-            if (CompassWay(l.depot, l.start) != side) fault("the start not on the depot's " + side + " side the orders name");
+            if (CompassWay(l.depot, l.start) != side)
+                fault("the start not on the depot's " + side + " side the orders name");
             if (m.briefing.find(kCareerGuardNearWords) == std::string::npos)
                 fault("orders that do not say how near the depot to hold");
             // Holding where the orders say, the keeper stands between the
@@ -723,8 +726,8 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
                 bool reached = true;
                 for (int a = -kGuardSteps; a <= kGuardSteps && reached; ++a)
                     for (int r = 1; r <= kGuardSteps && reached; ++r) {
-                        const CareerSpot at = GuardPlace(l.depot, sideBearing, kCompassHalfSector * float(a) / kGuardSteps,
-                                                         farthest * float(r) / kGuardSteps);
+                        const float turn = kCompassHalfSector * float(a) / kGuardSteps;
+                        const CareerSpot at = GuardPlace(l.depot, sideBearing, turn, farthest * float(r) / kGuardSteps);
                         if (Distance(attacker, at) > KeeperCannonReach()) {
                             fault("the keeper's cannons do not reach, from " + spotName(at) +
                                   " where the orders let it hold, an attacker at the depot from enemy place " +

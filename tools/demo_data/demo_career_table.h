@@ -90,17 +90,17 @@ const std::vector<CareerMission>& CareerMissions();
 const CareerMission& CareerMissionOf(int mission);
 
 // What a guard mission's orders tell the keeper: the side of the depot it
-// holds, by a way of the compass ("HOLD YOUR FORTRESS ON THE DEPOT'S NORTH
-// SIDE"), and how near, in the words kCareerGuardNearWords (no farther from
-// the depot than it starts). Anywhere on that side (within the way's
+// holds, by a way of the compass ("HOLD YOUR FORTRESS ON THE NORTH SIDE OF
+// THE DEPOT"), and how near, in the words kCareerGuardNearWords (no farther
+// from the depot than it starts). Anywhere on that side (within the way's
 // sector of the compass, kCompassHalfSector either side of its bearing, as
 // the depot sees it) and that near, the keeper stands between the depot
 // and every enemy with the depot's attackers within its cannons' reach:
 // the table's check holds every guard row to it.
-inline constexpr const char* kCareerGuardNearWords = "NO FARTHER FROM THE DEPOT THAN YOU START";
+inline constexpr const char* kCareerGuardNearWords = "NO FARTHER FROM IT THAN YOU START";
 inline constexpr float kCompassHalfSector = 3.14159265358979f / 8.0f;
 // The ways a text names as the depot's side to hold ("NORTH" for "THE
-// DEPOT'S NORTH SIDE"), in order.
+// NORTH SIDE OF THE DEPOT"), in order.
 std::vector<std::string> CareerGuardSides(const std::string& orders);
 // The bearing of a way of the compass ("EAST": a half pi), clockwise from
 // north (+z) towards east (+x); false for a word that is no way.
