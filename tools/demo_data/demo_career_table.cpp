@@ -175,7 +175,7 @@ std::vector<CareerMission> BuildCareer() {
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kBattleship, 2, 110), Enemy(D::kHunter, 3, 180)}, true, 0,
          "",
-         Layout({40, -1025}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {-900, 1550}}, {0, -1150})});
+         Layout({40, -1025}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {700, 1000}}, {0, -1150})});
     add({0, "THE FLEET",
          "THE ENEMY FLEET GATHERS ON THE LAVA LAKE: A BATTLESHIP, TWO WARDENS AND TWO HUNTERS, ONE AFTER ANOTHER. "
          "SHOOT THEM ALL DOWN.",

@@ -23,6 +23,7 @@
 
 #include "career/career_game.h"
 #include "demo_career_table.h"
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "game/app_state.h"
@@ -169,6 +170,8 @@ TEST_P(CareerGuard, TheKeeperWaitingAtItsStartHoldsTheDepotAndWins) {
             ASSERT_NE(keeper, nullptr);
             ASSERT_NE(depot, nullptr);
             startX = keeper->x, startZ = keeper->z;
+            played.unitsAtStart = FortUnitCount(keeper);
+            played.batteriesAtStart = MissileBatteriesOf(*keeper);
             for (Fort* f = TheFortList.first; f; f = f->next)
                 if (f->team != keeper->team) first.push_back(f);
             down.assign(first.size(), false);
@@ -190,6 +193,7 @@ TEST_P(CareerGuard, TheKeeperWaitingAtItsStartHoldsTheDepotAndWins) {
         if (!InPlay(depot) && depotLostAt < 0) depotLostAt = frame;
     }
     ASSERT_NE(keeper, nullptr);
+    played.frames = frame;
     EndMission(&played);
     std::printf("mission %d, waiting at the start: the first attack beaten at %d s, the depot %s, the keeper never "
                 "more than %.0f from its start; %s\n",
