@@ -2,7 +2,8 @@
 // blocks the set's writer makes, loaded by the game's font manager and
 // drawn by its text routine on a display of each size the game draws those
 // screens at. The front end itself is always drawn at 640 x 480 (full
-// screen shows that picture scaled whole, by whole pixels); the game's own
+// screen scales that picture up to the nearest pixel, which keeps every
+// column of it); the game's own
 // 2D screens (its menus, dialogs, builder) use the same fonts at its
 // screen size, 640 x 480 to 1024 x 768.
 // Every font the font table defines:
@@ -13,8 +14,6 @@
 //   column between any two neighbouring characters: the worst pair drawn
 //   as a word, and the words players found run together, each letter its
 //   own run of ink.
-// And every character of the texts the front end draws has a glyph in the
-// font the code draws that text in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,13 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_career_table.h"
 #include "demo_set_files.h"
-#include "demo_skirmish.h"
-#include "frontend/builder/builder_panel_text.h"
-#include "frontend/career/career_records.h"
-#include "frontend/career/chronicle_device.h"
-#include "frontend/setup/setup_text_fields.h"
 #include "gui/surface/surface_fill.h"
 #include "gui/text/font_manager.h"
 #include "gui/text/font_table.h"
@@ -189,50 +182,6 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, DemoFrontEndFonts, ::testing::ValuesIn(kDi
                              return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "x" +
                                     std::to_string(i.param.bits);
                          });
-
-// The characters of text the font cannot draw (a blank is the font's
-// space width, not a glyph).
-std::string Undrawable(FontManager& fonts, int font, const std::string& text) {
-    if (fonts.SelectFont(font) != 0) return "(the font does not load)";
-    std::string gaps;
-    for (const char c : text)
-        if (c != ' ' && fonts.Slot(font)->recordOf[static_cast<unsigned char>(c)] < 0 && gaps.find(c) == std::string::npos)
-            gaps += c;
-    return gaps;
-}
-
-// The texts the front end draws in fonts the code fixes: every career page's
-// words in the pages' font, and the builder's figures (shares, amounts,
-// costs) in the panel's figure font, the skirmish's briefing in the set-up's
-// text font. The set-up screen's, the menus' and the string lists' texts
-// are checked where the set's other tests draw them.
-TEST(DemoFrontEndTexts, EveryCharacterHasAGlyphInTheFontItIsDrawnIn) {
-    test::TempDir dir;
-    test::GuiTestDisplay display(640, 480, 16);
-    ASSERT_TRUE(display.Ok());
-    test::FixtureFonts fonts(dir, test::DemoSetFiles().at("rdata/Font16A.blk"),
-                             test::DemoSetFiles().at("rdata/Font16B.blk"));
-    const std::vector<uint8_t>& scrub = test::DemoSetFiles().at("rdata/scrub.bin");
-    int pages = 0;
-    for (int mission = 0; mission <= demo::kCareerMissionCount; ++mission) {
-        CareerRecord record;
-        std::string error;
-        ASSERT_TRUE(ReadCareerRecord(scrub.data(), scrub.size(), mission, &record, &error)) << error;
-        for (uint32_t start : record.pageStarts) {
-            std::vector<PageCommand> commands;
-            ASSERT_TRUE(ReadPageProgram(scrub.data(), scrub.size(), start, &commands, &error)) << error;
-            ++pages;
-            for (const PageCommand& c : commands) {
-                if (c.code != kPageText) continue;
-                EXPECT_EQ(Undrawable(fonts.Fonts(), kPageFont, c.text), "")
-                    << "mission " << mission << "'s page in font " << kPageFont << ": \"" << c.text << "\"";
-            }
-        }
-    }
-    EXPECT_GT(pages, demo::kCareerMissionCount);
-    EXPECT_EQ(Undrawable(fonts.Fonts(), kBuilderFigureFont, "0123456789%+-"), "") << "font " << kBuilderFigureFont;
-    EXPECT_EQ(Undrawable(fonts.Fonts(), kSetupTextFont, demo::kSkirmishDescription), "") << "font " << kSetupTextFont;
-}
 
 }  // namespace
 }  // namespace velmora

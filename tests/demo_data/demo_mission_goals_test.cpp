@@ -404,7 +404,7 @@ TEST_F(DemoMissionGoalsPage, TheSkirmishStartsAFortressForEverySlotTheSetUpFille
         {{0, 1, 2, 0xFF}, 3, 1},
         {{0, 0, 1, 0xFF}, 3, 2},
     };
-    const std::vector<uint8_t> bytes = GoalsTestSkirmishScript("skirmish_home.for");
+    const std::vector<uint8_t> bytes = GoalsTestSkirmishScript("home.for");
     const std::string design(bytes.begin(), bytes.end());
     for (const LineUp& l : lineUps) {
         SCOPED_TRACE(l.fortresses * 10 + l.onThePlayersTeam);

@@ -220,8 +220,8 @@ bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
 }
 
 bool CareerGameTest::StartSkirmish() {
-    const char* const slotFiles[kScorePlayerCount] = {"/skirmish_home.for", "/skirmish_green.for",
-                                                      "/skirmish_blue.for", "/skirmish_yellow.for"};
+    const char* const slotFiles[kScorePlayerCount] = {"/home.for", "/green.for",
+                                                      "/blue.for", "/yellow.for"};
     DeleteScoreScreen();
     Score = new ScoreScreen;
     Score->localPlayer = 0;

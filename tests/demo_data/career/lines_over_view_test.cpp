@@ -204,8 +204,8 @@ protected:
         // The session's empty stand-ins for the decks' textures go: the
         // set's own are found under textures/.
         RemoveFortTextures(dir_.Path());
-        const char* const slotFiles[4] = {"/skirmish_home.for", "/skirmish_green.for", "/skirmish_blue.for",
-                                          "/skirmish_yellow.for"};
+        const char* const slotFiles[4] = {"/home.for", "/green.for", "/blue.for",
+                                          "/yellow.for"};
         for (const auto& [path, bytes] : DemoSetFiles()) {
             dir_.Write(path, bytes);
             // The set-up's copies of the skirmish slots' fortresses.
