@@ -28,18 +28,10 @@ namespace {
 
 using namespace test;
 
-// The skirmish's fortresses, one for every slot, each found by the set-up
-// in the first valley's folder: against the computer the player's and the
-// three computers'; in a network game each of the four players'.
-// Each named by the colour the set-up shows for its slot's team (red, green,
-// blue, yellow by slot): the player's own is the home fortress. The names
-// are short: the set-up's fortress line ("Fort: " and the file's name) has
-// room for about fifteen letters of a name.
-constexpr const char* kSkirmishForts[kSetupSlotCount] = {"home.for", "green.for", "blue.for", "yellow.for"};
+// Each fortress's name, by the colour the set-up shows for its slot's team
+// (red, green, blue, yellow by slot): the player's own is the home one.
 constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "GREEN", "BLUE", "YELLOW"};
-// In a network game every slot is a player's: the other three slots' own
-// fortresses, which carry the player's missile battery too.
-constexpr const char* kNetworkForts[kSetupSlotCount] = {"home.for", "net_green.for", "net_blue.for", "net_yellow.for"};
+static_assert(std::size(kSkirmishForts) == kSetupSlotCount && std::size(kNetworkForts) == kSetupSlotCount);
 
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
