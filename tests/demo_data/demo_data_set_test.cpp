@@ -24,10 +24,13 @@
 #include "demo_data_set.h"
 #include "demo_valleys.h"
 #include "demo_career_table.h"
+#include "demo_skirmish.h"
 #include "demo_world.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
+#include "frontend/builder/builder_panel_text.h"
 #include "frontend/career/career_records.h"
+#include "frontend/career/chronicle_device.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/file_dialog/file_dialog_art.h"
 #include "frontend/front_end_state.h"
@@ -45,6 +48,7 @@
 #include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_screen.h"
+#include "frontend/setup/setup_text_fields.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/menu/menu_list_entry.h"
 #include "game/game_clock.h"
@@ -664,7 +668,8 @@ TEST_F(DemoDataSetTest, TheRunLogNamesFailedOpensAndMissedLookUps) {
 // own words), the valleys' mission names and briefing, the slots' names,
 // teams and fortresses, and its captions. A text the set lacks leaves a
 // missed string in the run log, a character without a glyph in its font a
-// missed glyph; the font under the mouse has every glyph the other has.
+// missed glyph; the font under the mouse has every glyph the other has;
+// the slots' and the mission panel's labels fit their controls.
 TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachCharacter) {
     const fs::path log = fs::path(dir_->Path()) / "setup.log";
     std::error_code ec;
@@ -680,7 +685,7 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     SetRunLogPath(log.string());
     const SetupControl game[] = {kControlValley, kControlMission, kControlObjective, kControlResources, kControlSkill};
     const SetupControl slot[] = {kControlTeam, kControlFort, kControlPlayerType};
-    int screens = 0, picks = 0, briefings = 0;
+    int screens = 0, picks = 0, briefings = 0, labels = 0;
     for (const int32_t row : {kSetupAgainstComputer, 0}) {
         for (uint32_t valley = 0; valley < uint32_t(kValleyCount); ++valley) {
             for (const uint32_t objective : {0u, 1u}) {
@@ -690,6 +695,30 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
                 s.objectiveKind = objective;
                 DrawSetupScreen(&s);
                 ++screens;
+                // Each label stays in its control, clear of the label
+                // beside it, in the font at rest and the one under the
+                // mouse (drawn a few pixels in from the control's left).
+                auto fits = [&](SetupControl control, int k, const std::string& text) {
+                    const DisplayRect r = SetupControlRect(control, k);
+                    for (const int font : {kSetupTextFont, 21}) {
+                        ASSERT_EQ(fonts.SelectFont(font), 0);
+                        EXPECT_LE(fonts.TextWidth(text.c_str()) + 5, r.right - r.left)
+                            << "\"" << text << "\" in font " << font << " runs out of its control (slot " << k << ")";
+                        ++labels;
+                    }
+                };
+                for (int k = 0; k < kSetupSlotCount; ++k) {
+                    fits(kControlTeam, k, s.slots[k].teamText);
+                    fits(kControlFortClass, k, s.chosen[k].description);
+                    fits(kControlFort, k, std::string("Fort: ") + s.chosen[k].name);
+                }
+                fits(kControlValley, -1, std::string("Valley: ") + SetupString(5, int(s.valley)));
+                for (uint32_t m = 0; m < s.missionCount[s.valley]; ++m)
+                    fits(kControlMission, -1, std::string("Mission: ") + (s.missions[m].name ? s.missions[m].name : ""));
+                for (int level = 0; level < 3; ++level) {
+                    fits(kControlResources, -1, SetupString(9, level));
+                    fits(kControlSkill, -1, SetupString(10, level));
+                }
                 if (row == kSetupAgainstComputer) {
                     const char* briefing = SetupBriefingText(s);
                     if (briefing && *briefing) ++briefings;
@@ -725,6 +754,7 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     EXPECT_EQ(screens, 2 * kValleyCount * 2);
     EXPECT_GT(picks, screens);
     EXPECT_EQ(briefings, 2) << "the skirmish's briefing, once per objective kind";
+    EXPECT_GT(labels, screens * kSetupSlotCount * 3 * 2);
     std::set<std::string> misses;
     std::istringstream lines(ReadText(log));
     for (std::string line; std::getline(lines, line);)
@@ -1040,11 +1070,14 @@ TEST_F(DemoDataSetTest, TheCopyKeepsThePlayersFilesAndDropsCachesOfChangedWorlds
     EXPECT_FALSE(fs::exists(copy / "gone.txt"));
 }
 
-// A glyph for every character the set's menus and string lists hold, in
-// the set's own fonts: a menu text in its element's font, a string list
-// (drawn in fonts the code picks) in the demo font and in font 0, so that
-// a text added to the set cannot show as gaps.
-TEST_F(DemoDataSetTest, ItsFontsHaveAGlyphForEveryCharacterOfItsMenusAndStringLists) {
+// A glyph for every character the set's menus, string lists and career
+// pages hold, in the set's own fonts: a menu text in its element's font, a
+// string list (drawn in fonts the code picks) in the demo font and in font
+// 0, every career page's words in the pages' font, the skirmish's briefing
+// in the set-up's text font and the builder's figures (shares, amounts,
+// costs) in the panel's figure font, so that a text added to the set cannot
+// show as gaps.
+TEST_F(DemoDataSetTest, ItsFontsHaveAGlyphForEveryCharacterOfItsMenusStringListsAndPages) {
     std::set<unsigned char> table;
     for (const test::PixelGlyph& g : test::DemoPixelFont()) table.insert(g.code);
     test::GuiTestDisplay display(640, 480, 16);  // the fonts' sheets are surfaces
@@ -1089,12 +1122,34 @@ TEST_F(DemoDataSetTest, ItsFontsHaveAGlyphForEveryCharacterOfItsMenusAndStringLi
             }
         FreeScrubStringLists(lists);
     }
+    std::vector<uint8_t> scrub;
+    ASSERT_TRUE(ReadWholeFile(".\\rdata\\scrub.bin", &scrub, "test"));
+    int pageTexts = 0;
+    for (int mission = 0; mission <= demo::kCareerMissionCount; ++mission) {
+        CareerRecord record;
+        std::string error;
+        ASSERT_TRUE(ReadCareerRecord(scrub.data(), scrub.size(), mission, &record, &error)) << error;
+        for (uint32_t start : record.pageStarts) {
+            std::vector<PageCommand> commands;
+            ASSERT_TRUE(ReadPageProgram(scrub.data(), scrub.size(), start, &commands, &error)) << error;
+            for (const PageCommand& c : commands) {
+                if (c.code != kPageText) continue;
+                ++pageTexts;
+                seen.insert(c.text.begin(), c.text.end());
+                EXPECT_EQ(missing(kPageFont, c.text.c_str()), "") << "mission " << mission << "'s page: \"" << c.text << "\"";
+            }
+        }
+    }
+    EXPECT_GT(pageTexts, demo::kCareerMissionCount);
+    EXPECT_EQ(missing(kSetupTextFont, demo::kSkirmishDescription), "");
+    EXPECT_EQ(missing(kBuilderFigureFont, "0123456789%+-"), "");
     a.Release();
     b.Release();
     CloseArtBlockFile();
     FileSystem::Destroy();
     // The texts are the game's mixed-case ones, which the check has read.
     EXPECT_GT(texts, 50);
+    EXPECT_TRUE(seen.count('\''));
     EXPECT_TRUE(seen.count('a') && seen.count('A'));
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -443,11 +444,13 @@ TEST_F(DemoGameRulesTest, EveryDesignOfTheSetCarriesOnlyUnitsItsTechLevelKeeps) 
 TEST_F(DemoGameRulesTest, EverySkirmishFortressCanBuildEachOfItsUnitsAgainWhereItStood) {
     BuildFootprintTables();
     int designs = 0;
+    std::set<std::string> skirmishForts(std::begin(demo::kSkirmishForts), std::end(demo::kSkirmishForts));
+    skirmishForts.insert(std::begin(demo::kNetworkForts), std::end(demo::kNetworkForts));
     ASSERT_TRUE(FileSystem::Create(dir_->Path()));
     for (const std::string& path : *designs_) {
         const size_t slash = path.find_last_of('/');
         const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-        if (name.rfind("skirmish_", 0) != 0 && name.rfind("network_", 0) != 0) continue;
+        if (!skirmishForts.count(name)) continue;
         ++designs;
         SCOPED_TRACE(name);
         FortFileImage image;

@@ -3,11 +3,7 @@
 // is written by the set's own writer, loaded by the game's art loader, cut
 // into fonts by the game's font builder, and every character drawn alone by
 // the game's text routine (the one the lines over the view, the chat and
-// the panels go through). What a reader needs of a font:
-// - every printable character draws a picture of its own, no two alike;
-// - no letter or figure is a solid block;
-// - the letters and figures with counters (the holes of A, B, 0, 8...) show
-//   them, closed all round, as many as the letter has.
+// the panels go through), read as support/glyph_cells.h asks of a font.
 // And the lines' font fits where its text is laid out: the message ring's
 // lines stand apart with their rims; the fonts of the two message boxes and
 // the chat box leave their last row blank, the row the box's frame runs
@@ -38,6 +34,7 @@
 #include "gameui/text/bitmap_font.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "network/chat_input.h"
+#include "support/glyph_cells.h"
 
 namespace velmora {
 namespace {
@@ -49,20 +46,8 @@ void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s
 constexpr ScreenSize kScreenSizes[] = {{640, 480, 16}, {800, 600, 16}, {1024, 768, 16},
                                        {640, 480, 8},  {800, 600, 8},  {1024, 768, 8}};
 
-// Letters and figures with closed counters, and how many each has at least.
-struct Counters {
-    char c;
-    int count;
-};
-constexpr Counters kCounters[] = {{'A', 1}, {'B', 2}, {'D', 1}, {'O', 1}, {'P', 1}, {'Q', 1}, {'R', 1},
-                                  {'a', 1}, {'b', 1}, {'d', 1}, {'e', 1}, {'g', 1}, {'o', 1}, {'p', 1},
-                                  {'q', 1}, {'0', 1}, {'6', 1}, {'8', 2}, {'9', 1}};
-
-bool IsLetterOrFigure(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-// A character's cell as drawn: its advance wide, the font's height high,
-// rows of '#' (ink) and '.'.
-using Cell = std::vector<std::string>;
+using test::CellPicture;
+using Cell = test::GlyphCell;
 
 class DemoGuiFonts : public test::GuiDisplayTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
@@ -121,76 +106,12 @@ protected:
     }
 };
 
-// The blank areas of a cell closed all round by ink (four-way neighbours;
-// the cell's edge is open).
-int ClosedCounters(const Cell& cell) {
-    const int h = int(cell.size()) + 2, w = (cell.empty() ? 0 : int(cell[0].size())) + 2;
-    auto ink = [&](int x, int y) {
-        return x > 0 && y > 0 && x < w - 1 && y < h - 1 && cell[size_t(y - 1)][size_t(x - 1)] == '#';
-    };
-    std::vector<int> seen(size_t(w * h), 0);
-    int closed = 0;
-    for (int y0 = 0; y0 < h; ++y0)
-        for (int x0 = 0; x0 < w; ++x0) {
-            if (ink(x0, y0) || seen[size_t(y0 * w + x0)]) continue;
-            bool open = false;
-            std::vector<std::pair<int, int>> todo{{x0, y0}};
-            seen[size_t(y0 * w + x0)] = 1;
-            while (!todo.empty()) {
-                const auto [x, y] = todo.back();
-                todo.pop_back();
-                if (x == 0 || y == 0 || x == w - 1 || y == h - 1) open = true;
-                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || ink(nx, ny) || seen[size_t(ny * w + nx)]) continue;
-                    seen[size_t(ny * w + nx)] = 1;
-                    todo.push_back({nx, ny});
-                }
-            }
-            if (!open) ++closed;
-        }
-    return closed;
-}
-
-// The ink fills the whole rectangle round it.
-bool SolidBlock(const Cell& cell) {
-    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
-    for (int y = 0; y < int(cell.size()); ++y)
-        for (int x = 0; x < int(cell[size_t(y)].size()); ++x)
-            if (cell[size_t(y)][size_t(x)] == '#') left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
-                                                   bottom = std::max(bottom, y);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (cell[size_t(y)][size_t(x)] != '#') return false;
-    return right >= 0;
-}
-
-std::string Picture(const Cell& cell) {
-    std::string s;
-    for (const std::string& row : cell) s += row + "|";
-    return s;
-}
-
 TEST_P(DemoGuiFonts, EveryCharacterOfEveryFontDrawsAPictureOfItsOwnWithItsCountersOpen) {
     for (int font = 0; font < kGuiFontCount; ++font) {
         ASSERT_GT(GuiFonts[font].height, 0) << Where(font);
-        std::map<std::string, char> owner;
         std::map<char, Cell> cells;
-        for (int code = 33; code < 127; ++code) {
-            const char c = char(code);
-            const Cell cell = Draw(font, c);
-            cells[c] = cell;
-            const std::string picture = Picture(cell);
-            EXPECT_NE(picture.find('#'), std::string::npos) << Where(font, c) << ": draws nothing";
-            const auto [it, mine] = owner.emplace(picture, c);
-            EXPECT_TRUE(mine) << Where(font, c) << " draws as '" << it->second << "': " << picture;
-            if (IsLetterOrFigure(c)) {
-                EXPECT_FALSE(SolidBlock(cell)) << Where(font, c) << " is a solid block: " << picture;
-            }
-        }
-        for (const Counters& k : kCounters)
-            EXPECT_GE(ClosedCounters(cells[k.c]), k.count) << Where(font, k.c) << ": its counters are filled in: "
-                                                           << Picture(cells[k.c]);
+        for (int code = 33; code < 127; ++code) cells[char(code)] = Draw(font, char(code));
+        for (const std::string& fault : test::LegibilityFaults(cells)) ADD_FAILURE() << Where(font) << " " << fault;
     }
 }
 
@@ -206,7 +127,7 @@ TEST_P(DemoGuiFonts, TheLinesFontFitsTheRingTheBoxesAndTheSheet) {
         for (int code = 33; code < 127; ++code) {
             const Cell cell = Draw(font, char(code));
             EXPECT_EQ(cell.back().find('#'), std::string::npos)
-                << Where(font, char(code)) << ": ink in the row a box's frame runs along: " << Picture(cell);
+                << Where(font, char(code)) << ": ink in the row a box's frame runs along: " << CellPicture(cell);
         }
 
     // The fonts' rows on the first sheet (marker row to the glyphs' last

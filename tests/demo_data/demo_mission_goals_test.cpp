@@ -12,6 +12,7 @@
 #include "demo_career.h"
 #include "demo_career_script.h"
 #include "demo_career_table.h"
+#include "demo_skirmish.h"
 #include "demo_training.h"
 #include "demo_mission_goals.h"
 #include "demo_data_set.h"
@@ -404,7 +405,7 @@ TEST_F(DemoMissionGoalsPage, TheSkirmishStartsAFortressForEverySlotTheSetUpFille
         {{0, 1, 2, 0xFF}, 3, 1},
         {{0, 0, 1, 0xFF}, 3, 2},
     };
-    const std::vector<uint8_t> bytes = GoalsTestSkirmishScript("skirmish_home.for");
+    const std::vector<uint8_t> bytes = GoalsTestSkirmishScript(demo::kSkirmishForts[0]);
     const std::string design(bytes.begin(), bytes.end());
     for (const LineUp& l : lineUps) {
         SCOPED_TRACE(l.fortresses * 10 + l.onThePlayersTeam);

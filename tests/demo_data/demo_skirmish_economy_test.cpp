@@ -148,10 +148,8 @@ protected:
         for (const demo::DemoFile& f : *files_) {
             folder_.Dir().Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
             // The set-up's copies of the slots' fortresses.
-            const char* const names[4] = {"/skirmish_home.for", "/skirmish_green.for", "/skirmish_blue.for",
-                                          "/skirmish_yellow.for"};
             for (int slot = 0; slot < 4; ++slot) {
-                const std::string name = names[slot];
+                const std::string name = std::string("/") + demo::kSkirmishForts[slot];
                 if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
                     folder_.Dir().Write("CFD/CFF" + std::to_string(slot), std::string(f.bytes.begin(), f.bytes.end()));
                     ++copies;
@@ -518,11 +516,10 @@ TEST_F(DemoSkirmishEconomy, EveryStartingFortressesGeneratorsSupplyWhatTheirUnit
         if (network) {
             // The other slots' designs of the network game in place of the
             // computers'.
-            const char* const names[3] = {"/network_green.for", "/network_blue.for", "/network_yellow.for"};
             int copies = 0;
             for (const demo::DemoFile& f : *files_)
                 for (int slot = 1; slot < 4; ++slot) {
-                    const std::string name = names[slot - 1];
+                    const std::string name = std::string("/") + demo::kNetworkForts[slot];
                     if (f.path.size() > name.size() &&
                         f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
                         folder_.Dir().Write("CFD/CFF" + std::to_string(slot),
@@ -1195,7 +1192,7 @@ protected:
     // which carries a missile battery (a fortress chosen for its slot).
     void GiveTheComputerTheHomeDesign() {
         for (const demo::DemoFile& f : *files_)
-            if (f.path.size() > 18 && f.path.compare(f.path.size() - 18, 18, "/skirmish_home.for") == 0)
+            if (f.path.ends_with(std::string("/") + demo::kSkirmishForts[0]))
                 folder_.Dir().Write("CFD/CFF1", std::string(f.bytes.begin(), f.bytes.end()));
     }
 };

@@ -2,8 +2,10 @@
 // '#' and '.'), written on the art-block writer as glyph entries, the font
 // sheet (an 8-bit image whose background is the interface colour key) and
 // the font record at a chosen directory index, the sheet directly before
-// it. Entries below the index are padded with header-only records. The
-// glyph table can be given gaps, and glyphs can be placed off their sheet.
+// it. A font's glyph entries lie between the previous font's record and its
+// sheet where they fit there, else after the block's last font record;
+// entries no font fills are header-only records. The glyph table can be
+// given gaps, and glyphs can be placed off their sheet.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +64,8 @@ class FontBlockBuilder {
 public:
     void AddFont(const FontBlockFont& font) { fonts_.push_back(font); }
     // The block: entry 0 the palette (index 0 pure green, kFontInk white,
-    // 3.. a ramp), then each font's glyphs, sheet and record.
+    // 3.. a ramp), then each font's glyphs, sheet and record, then the
+    // glyphs of the fonts that had no room before their sheet.
     ArtBlockWriter Writer() const;
     std::vector<uint8_t> Bytes() const { return Writer().Bytes(); }
 

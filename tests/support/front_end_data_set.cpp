@@ -1,9 +1,7 @@
 #include "support/front_end_data_set.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -212,40 +210,27 @@ uint8_t LegibleInk(int id) {
     return kFontInk;
 }
 
-// legible: the demo set's fonts, each in its ink, with room under the base
-// line for the tails of g, j, p, q and y; a font cut short keeps the
-// figures, their signs and then the other signs before the letters (the
-// legible set's cramped font draws figures only).
+// Every font the table defines, each with every glyph (a font whose record
+// lies too close after the previous one for its glyphs to fit between them
+// has them after the block's last record). legible: the demo set's fonts,
+// each in its ink, with room under the base line for the tails of g, j, p,
+// q and y, and a blank column after each glyph where the font is drawn
+// with no extra spacing, so that no two letters of a word touch.
 std::vector<uint8_t> FontBlock(int block, const std::vector<PixelGlyph>& glyphs, bool legible) {
-    std::vector<std::pair<int, int>> entries;  // entry, font id
+    FontBlockBuilder b;
     for (int id = 0; id < MAX_FONT_COUNT; ++id) {
         const FontDefinition& d = FontDefinitionOf(id);
-        if (d.defined && d.block == block) entries.push_back({d.entry, id});
-    }
-    std::sort(entries.begin(), entries.end());
-    FontBlockBuilder b;
-    int previous = 0;
-    for (auto [entry, id] : entries) {
+        if (!d.defined || d.block != block) continue;
         FontBlockFont f;
-        f.entry = entry;
+        f.entry = d.entry;
         f.glyphs = glyphs;
         if (legible) {
             f.ink = LegibleInk(id);
             f.baseLineHeight = kDemoFontLineHeight;
+            for (PixelGlyph& g : f.glyphs)
+                for (std::string& row : g.rows) row.append(size_t(std::max(0, 1 - d.extraSpacing)), '.');
         }
-        // A font's glyphs and sheet lie in the entries before its record:
-        // where two records are close, the first letters only.
-        const size_t room = size_t(std::max(1, entry - previous - 2));
-        if (f.glyphs.size() > room && legible) {
-            auto rank = [](const PixelGlyph& g) {
-                return std::isdigit(g.code) || std::strchr("%+-.,", g.code) ? 0 : std::isalpha(g.code) ? 2 : 1;
-            };
-            std::stable_sort(f.glyphs.begin(), f.glyphs.end(),
-                             [&](const PixelGlyph& x, const PixelGlyph& y) { return rank(x) < rank(y); });
-        }
-        if (f.glyphs.size() > room) f.glyphs.resize(room);
         b.AddFont(f);
-        previous = entry;
     }
     return b.Bytes();
 }

@@ -28,18 +28,10 @@ namespace {
 
 using namespace test;
 
-// The skirmish's fortresses, one for every slot, each found by the set-up
-// in the first valley's folder: against the computer the player's and the
-// three computers'; in a network game each of the four players'.
-// Each named by the colour the set-up shows for its slot's team (red, green,
-// blue, yellow by slot): the player's own is the home fortress.
-constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_green.for", "skirmish_blue.for",
-                                                         "skirmish_yellow.for"};
+// Each fortress's name, by the colour the set-up shows for its slot's team
+// (red, green, blue, yellow by slot): the player's own is the home one.
 constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "GREEN", "BLUE", "YELLOW"};
-// In a network game every slot is a player's: the other three slots' own
-// fortresses, which carry the player's missile battery too.
-constexpr const char* kNetworkForts[kSetupSlotCount] = {"skirmish_home.for", "network_green.for", "network_blue.for",
-                                                        "network_yellow.for"};
+static_assert(std::size(kSkirmishForts) == kSetupSlotCount && std::size(kNetworkForts) == kSetupSlotCount);
 
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.

@@ -21,6 +21,17 @@ inline constexpr const char* kSkirmishDescription =
     "THE FAR SIDE OF THE VALLEY AND EVERY TEAM FIGHTS THE OTHERS. THE LAST TEAM FLYING WINS; THE GAME ENDS AFTER "
     "TWENTY MINUTES.";
 
+// The skirmish's fortress files, one for every slot (0..3), each found by
+// the set-up in the first valley's folder: against the computer the
+// player's and the three computers'; in a network game each of the four
+// players' (the other three slots' own, which carry the player's missile
+// battery too). Named by the colour the set-up shows for the slot's team;
+// the player's own is the home fortress. The names are short: the set-up's
+// fortress line ("Fort: " and the file's name) has room for about fifteen
+// letters of a name.
+inline constexpr const char* kSkirmishForts[] = {"home.for", "green.for", "blue.for", "yellow.for"};
+inline constexpr const char* kNetworkForts[] = {"home.for", "net_green.for", "net_blue.for", "net_yellow.for"};
+
 // In a network game, the words the message display shows just below the
 // name of the player whose fortress has come into the valley.
 inline constexpr const char* kFortressArrivalWords = "HAS COME WITH A FORTRESS";

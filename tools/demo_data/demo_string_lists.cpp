@@ -60,11 +60,11 @@ void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
     // The file dialog's overwrite question: its first line, then what
     // follows the typed name on the second (hence the leading space).
     fill(kOverwriteTexts, {"A FILE OF THAT NAME IS ALREADY THERE.", " WILL BE REPLACED. SAVE ANYWAY?"});
-    // A slot left without a fortress reads "Fort: CLICK TO CHOOSE": its
+    // A slot left without a fortress reads "Fort: CLICK TO PICK": its
     // fortress line is the control that opens the choice (the mission's,
     // a custom one or a random one), and its ready box stays refused
     // until one is chosen.
-    fill(kSetupTexts, {"OPEN", "CLICK TO CHOOSE", "COMPUTER", "CLOSED", "WAITING", "YOU", "FRIEND", "ENEMY"});
+    fill(kSetupTexts, {"OPEN", "CLICK TO PICK", "COMPUTER", "CLOSED", "WAITING", "YOU", "FRIEND", "ENEMY"});
 }
 
 }  // namespace velmora::demo

@@ -220,14 +220,12 @@ bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
 }
 
 bool CareerGameTest::StartSkirmish() {
-    const char* const slotFiles[kScorePlayerCount] = {"/skirmish_home.for", "/skirmish_green.for",
-                                                      "/skirmish_blue.for", "/skirmish_yellow.for"};
     DeleteScoreScreen();
     Score = new ScoreScreen;
     Score->localPlayer = 0;
     int copies = 0;
     for (int slot = 0; slot < kScorePlayerCount; ++slot) {
-        const std::string name = slotFiles[slot];
+        const std::string name = std::string("/") + demo::kSkirmishForts[slot];
         for (const demo::DemoFile& f : *files_)
             if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
                 dir_.Write("CFD/CFF" + std::to_string(slot), f.bytes);

@@ -204,13 +204,11 @@ protected:
         // The session's empty stand-ins for the decks' textures go: the
         // set's own are found under textures/.
         RemoveFortTextures(dir_.Path());
-        const char* const slotFiles[4] = {"/skirmish_home.for", "/skirmish_green.for", "/skirmish_blue.for",
-                                          "/skirmish_yellow.for"};
         for (const auto& [path, bytes] : DemoSetFiles()) {
             dir_.Write(path, bytes);
             // The set-up's copies of the skirmish slots' fortresses.
             for (int slot = 0; slot < 4; ++slot) {
-                const std::string name = slotFiles[slot];
+                const std::string name = std::string("/") + demo::kSkirmishForts[slot];
                 if (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0)
                     dir_.Write("CFD/CFF" + std::to_string(slot), bytes);
             }
