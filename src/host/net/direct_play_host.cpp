@@ -143,7 +143,7 @@ void DirectPlayObject::HoldOwnLocked(DPID to, uint32_t link, const uint8_t* data
 }
 
 void DirectPlayObject::SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable) {
-    share_.Book(lane, link, WireSize(frame.size()));
+    share_.Book(lane, link, WireSize(frame.size()), share_.Lane(local_, link));
     sender_.Send(link, frame, reliable);
 }
 

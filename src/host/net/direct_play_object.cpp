@@ -328,17 +328,27 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
             // at the last service of the links: a copy held for a player
             // whose link had room again would otherwise count as waiting
             // for this machine's link and hold this send back.
+            // A player's link is shared by this machine's messages to him
+            // and the relays to him of each other player's: one refused
+            // there waits for its turn (HoldFarEnd), and the relays leave
+            // it its room.
             ReleaseRelaysLocked();
             std::vector<uint32_t> open, waiting;
-            for (uint32_t link : links)
-                (share_.FarEndRoom(link, wire) && !relays_.Holds(share_.Lane(local_, link)) ? open : waiting)
+            for (uint32_t link : links) {
+                const uint32_t own = share_.Lane(local_, link);
+                (!relays_.Holds(own) && share_.FarEndRoom(link, own, wire, relays_.WaitingFor(link)) ? open : waiting)
                     .push_back(link);
-            if (!links.empty() && open.empty()) return DPERR_BUSY;
+            }
+            if (!links.empty() && open.empty()) {
+                for (uint32_t link : waiting) share_.HoldFarEnd(link, share_.Lane(local_, link));
+                return DPERR_BUSY;
+            }
             if (!open.empty() && !RoomLocked(lane, uint32_t(open.size()) * wire)) {
                 share_.HoldLocal(lane);
                 return DPERR_BUSY;
             }
             share_.ReleaseLocal(lane);
+            for (uint32_t link : open) share_.ReleaseFarEnd(link, share_.Lane(local_, link));
             if (links.empty()) Route(local_, to, bytes, size, reliable, 0);
             for (uint32_t link : open) Transmit(local_, to, link, bytes, size, reliable, false);
             for (uint32_t link : waiting) HoldOwnLocked(to, link, bytes, size, reliable);

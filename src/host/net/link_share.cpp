@@ -23,20 +23,34 @@ uint32_t LinkShare::Lane(uint32_t sender, uint32_t link) {
 
 void LinkShare::LimitLink(uint32_t link, uint32_t hundredBaud) {
     farEnds_.erase(link);
+    farHeld_.erase(link);
     if (hundredBaud) farEnds_.emplace(link, LinkBudget(hundredBaud));
 }
 
-bool LinkShare::FarEndRoom(uint32_t link, uint32_t wireBytes) {
+bool LinkShare::FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting) {
     auto it = farEnds_.find(link);
-    return it == farEnds_.end() || it->second.Fits(Now(), 0, wireBytes, {});
+    if (it == farEnds_.end()) return true;
+    const uint32_t now = Now();
+    AddHeld(&farHeld_[link], now, &waiting);
+    return it->second.Fits(now, lane, wireBytes, waiting);
+}
+
+bool LinkShare::FarEndFull(uint32_t link) {
+    auto it = farEnds_.find(link);
+    return it != farEnds_.end() && it->second.Full(Now());
 }
 
 void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
-    if (link) farEnds_.erase(link);
+    if (link) {
+        farEnds_.erase(link);
+        farHeld_.erase(link);
+    }
     for (auto it = lanes_.begin(); it != lanes_.end();) {
         if (it->first.first == player || (link && it->first.second == link)) {
             budget_.DropLane(it->second);
             localHeld_.erase(it->second);
+            for (auto& [far, held] : farHeld_) held.erase(it->second);
+            for (auto& [far, budget] : farEnds_) budget.DropLane(it->second);
             it = lanes_.erase(it);
         } else {
             ++it;
@@ -47,29 +61,33 @@ void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
 bool LinkShare::Room(uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting) {
     const uint32_t now = Now();
     Observe(now);
-    for (auto it = localHeld_.begin(); it != localHeld_.end();) {
-        if (now - it->second.at > kLocalHeldMs) {
-            it = localHeld_.erase(it);
-            continue;
-        }
-        waiting[it->first] = it->second.since;
-        ++it;
-    }
+    AddHeld(&localHeld_, now, &waiting);
     return budget_.Fits(now, lane, wireBytes, waiting);
 }
 
-void LinkShare::HoldLocal(uint32_t lane) {
+void LinkShare::AddHeld(std::map<uint32_t, Held>* held, uint32_t now, std::map<uint32_t, uint32_t>* waiting) {
+    for (auto it = held->begin(); it != held->end();) {
+        if (now - it->second.at > kLocalHeldMs) {
+            it = held->erase(it);
+            continue;
+        }
+        (*waiting)[it->first] = it->second.since;
+        ++it;
+    }
+}
+
+void LinkShare::Hold(std::map<uint32_t, Held>* held, uint32_t lane) {
     const uint32_t now = Now();
-    auto it = localHeld_.find(lane);
-    if (it == localHeld_.end() || now - it->second.at > kLocalHeldMs) localHeld_[lane] = Held{now, now};
+    auto it = held->find(lane);
+    if (it == held->end() || now - it->second.at > kLocalHeldMs) (*held)[lane] = Held{now, now};
     else it->second.at = now;
 }
 
-void LinkShare::Book(uint32_t lane, uint32_t link, uint32_t wireBytes) {
+void LinkShare::Book(uint32_t lane, uint32_t link, uint32_t wireBytes, uint32_t farEndLane) {
     const uint32_t now = Now();
     budget_.Book(now, lane, wireBytes, Observe(now));
     auto it = farEnds_.find(link);
-    if (it != farEnds_.end()) it->second.Book(now, 0, wireBytes, false);
+    if (it != farEnds_.end()) it->second.Book(now, farEndLane, wireBytes, false);
 }
 
 uint32_t LinkShare::TransportRoom(bool* idle) {
