@@ -53,12 +53,6 @@ public:
     bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting);
     // Bytes on the link within the last second.
     uint32_t LastSecond(uint32_t now) { return all_.LastSecond(now); }
-    // Whether the last second holds the budget already (nothing more goes
-    // until some of it leaves the count).
-    bool Full(uint32_t now) {
-        const uint32_t sent = all_.LastSecond(now);
-        return sent > 0 && sent >= budget_;
-    }
     // Forgets a lane's bytes (its player left).
     void DropLane(uint32_t lane) {
         lanes_.erase(lane);

@@ -35,11 +35,6 @@ bool LinkShare::FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes, std
     return it->second.Fits(now, lane, wireBytes, waiting);
 }
 
-bool LinkShare::FarEndFull(uint32_t link) {
-    auto it = farEnds_.find(link);
-    return it != farEnds_.end() && it->second.Full(Now());
-}
-
 void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
     if (link) {
         farEnds_.erase(link);

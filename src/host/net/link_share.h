@@ -73,9 +73,6 @@ public:
     // it is added while its messages to that machine find no room
     // (HoldFarEnd).
     bool FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting);
-    // Whether the far end's link of `link` carried its budget within the
-    // last second (never without a limit).
-    bool FarEndFull(uint32_t link);
     // This machine's own message in `lane` (its lane for `link`) found no
     // room on that link's far end: the lane waits there from now (or from
     // when it began to wait, while its session keeps trying).
