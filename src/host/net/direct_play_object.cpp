@@ -318,37 +318,34 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
             const uint32_t wire = WireSize(size + kDeliverFrameHeader);
             // Each copy goes as its own player's link allows: the copies for
             // the players whose links have room go now, and one for a
-            // player whose link is full (or still holds an earlier copy)
-            // waits here for that link alone (HoldOwnLocked). Only when no
-            // copy can go is the send refused, and this machine's lane does
-            // not count as waiting for its own link meanwhile. A message to
-            // all players waited for the slowest link: with one joiner at
-            // 28,800 baud the host's other joiner got two thirds of it.
+            // player whose link has none (or still holds an earlier copy)
+            // waits here for that link alone (HoldOwnLocked), among the
+            // relays to him, in this machine's own lane for his link, where
+            // a newer state of an object takes the place of one waiting.
+            // Only when this machine's own link has no room is the send
+            // refused. A message to all players waited for the slowest
+            // link: with one joiner at 28,800 baud the host's other joiner
+            // got two thirds of it. And a message for a joiner at 14,400
+            // baud refused as busy while his link had no room grew in the
+            // session's bundle the while, and went as one full bundle a
+            // second: the host's fortress stood still on his machine for
+            // two seconds at a time.
             // What waits for a link with room goes first, as it would have
             // at the last service of the links: a copy held for a player
             // whose link had room again would otherwise count as waiting
             // for this machine's link and hold this send back.
-            // A player's link is shared by this machine's messages to him
-            // and the relays to him of each other player's: one refused
-            // there waits for its turn (HoldFarEnd), and the relays leave
-            // it its room.
             ReleaseRelaysLocked();
             std::vector<uint32_t> open, waiting;
             for (uint32_t link : links) {
                 const uint32_t own = share_.Lane(local_, link);
-                (!relays_.Holds(own) && share_.FarEndRoom(link, own, wire, relays_.WaitingFor(link)) ? open : waiting)
-                    .push_back(link);
-            }
-            if (!links.empty() && open.empty()) {
-                for (uint32_t link : waiting) share_.HoldFarEnd(link, share_.Lane(local_, link));
-                return DPERR_BUSY;
+                const bool room = !relays_.Holds(own) && share_.FarEndRoom(link, own, wire, RelaysWaitingForLocked(link));
+                (room ? open : waiting).push_back(link);
             }
             if (!open.empty() && !RoomLocked(lane, uint32_t(open.size()) * wire)) {
                 share_.HoldLocal(lane);
                 return DPERR_BUSY;
             }
             share_.ReleaseLocal(lane);
-            for (uint32_t link : open) share_.ReleaseFarEnd(link, share_.Lane(local_, link));
             if (links.empty()) Route(local_, to, bytes, size, reliable, 0);
             for (uint32_t link : open) Transmit(local_, to, link, bytes, size, reliable, false);
             for (uint32_t link : waiting) HoldOwnLocked(to, link, bytes, size, reliable);

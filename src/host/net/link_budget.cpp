@@ -43,7 +43,7 @@ void LinkBudget::Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCoun
     if (!linkCounts) all_.Add(now, bytes);
 }
 
-bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting) {
+bool LinkBudget::Carries(uint32_t now, uint32_t bytes) {
     // A datagram goes while the last second is within the budget, as the
     // session paces itself, as long as the second stays within the
     // ceiling with it. Had it to end within the budget, a link whose
@@ -51,7 +51,12 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::ma
     // bundles of a session that keeps its states for a second) carried
     // two of them a second at 28,800 baud, two thirds of its budget.
     const uint32_t sent = all_.LastSecond(now);
-    if (sent > 0 && (sent >= budget_ || uint64_t(sent) + bytes > ceiling_)) return false;
+    return sent == 0 || (sent < budget_ && uint64_t(sent) + bytes <= ceiling_);
+}
+
+bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting) {
+    if (!Carries(now, bytes)) return false;
+    const uint32_t sent = all_.LastSecond(now);
     std::set<uint32_t> sharers;
     for (const auto& [id, since] : waiting) sharers.insert(id);
     sharers.insert(lane);

@@ -23,28 +23,26 @@ uint32_t LinkShare::Lane(uint32_t sender, uint32_t link) {
 
 void LinkShare::LimitLink(uint32_t link, uint32_t hundredBaud) {
     farEnds_.erase(link);
-    farHeld_.erase(link);
     if (hundredBaud) farEnds_.emplace(link, LinkBudget(hundredBaud));
 }
 
-bool LinkShare::FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting) {
+bool LinkShare::FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes,
+                           const std::map<uint32_t, uint32_t>& waiting) {
     auto it = farEnds_.find(link);
-    if (it == farEnds_.end()) return true;
-    const uint32_t now = Now();
-    AddHeld(&farHeld_[link], now, &waiting);
-    return it->second.Fits(now, lane, wireBytes, waiting);
+    return it == farEnds_.end() || it->second.Fits(Now(), lane, wireBytes, waiting);
+}
+
+bool LinkShare::FarEndCarries(uint32_t link, uint32_t wireBytes) {
+    auto it = farEnds_.find(link);
+    return it == farEnds_.end() || it->second.Carries(Now(), wireBytes);
 }
 
 void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
-    if (link) {
-        farEnds_.erase(link);
-        farHeld_.erase(link);
-    }
+    if (link) farEnds_.erase(link);
     for (auto it = lanes_.begin(); it != lanes_.end();) {
         if (it->first.first == player || (link && it->first.second == link)) {
             budget_.DropLane(it->second);
             localHeld_.erase(it->second);
-            for (auto& [far, held] : farHeld_) held.erase(it->second);
             for (auto& [far, budget] : farEnds_) budget.DropLane(it->second);
             it = lanes_.erase(it);
         } else {
@@ -56,25 +54,21 @@ void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
 bool LinkShare::Room(uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting) {
     const uint32_t now = Now();
     Observe(now);
-    AddHeld(&localHeld_, now, &waiting);
+    for (auto it = localHeld_.begin(); it != localHeld_.end();) {
+        if (now - it->second.at > kLocalHeldMs) {
+            it = localHeld_.erase(it);
+            continue;
+        }
+        waiting[it->first] = it->second.since;
+        ++it;
+    }
     return budget_.Fits(now, lane, wireBytes, waiting);
 }
 
-void LinkShare::AddHeld(std::map<uint32_t, Held>* held, uint32_t now, std::map<uint32_t, uint32_t>* waiting) {
-    for (auto it = held->begin(); it != held->end();) {
-        if (now - it->second.at > kLocalHeldMs) {
-            it = held->erase(it);
-            continue;
-        }
-        (*waiting)[it->first] = it->second.since;
-        ++it;
-    }
-}
-
-void LinkShare::Hold(std::map<uint32_t, Held>* held, uint32_t lane) {
+void LinkShare::HoldLocal(uint32_t lane) {
     const uint32_t now = Now();
-    auto it = held->find(lane);
-    if (it == held->end() || now - it->second.at > kLocalHeldMs) (*held)[lane] = Held{now, now};
+    auto it = localHeld_.find(lane);
+    if (it == localHeld_.end() || now - it->second.at > kLocalHeldMs) localHeld_[lane] = Held{now, now};
     else it->second.at = now;
 }
 

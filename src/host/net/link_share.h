@@ -26,12 +26,14 @@
 // speed as its hello told it; the transport's own acknowledgements and
 // pings to it are not counted there, the fifth of the link the budget
 // leaves takes them). That link's budget is shared in lanes too, as this
-// machine's own is: this machine's own messages to that client, and the
-// relays of each other player's to him (FarEndRoom). Asked with no lanes,
-// the first to ask when room came took it: a fast joiner's steady relays
-// to a slow one kept the slow one's last second full, the host's own
-// bundle for him (larger than any of them) never fitted, and he heard
-// nothing of the host's for as long as the game went on.
+// machine's own is (FarEndRoom): this machine's own messages to that
+// client (those his link has no room for wait among the relays,
+// RelayQueue), and the relays of each other player's to him. Asked with
+// no lanes, the first to ask when room came took
+// it: a fast joiner's steady relays to a slow one kept the slow one's last
+// second full, the host's own bundle for him (larger than any of them)
+// never fitted, and he heard nothing of the host's for as long as the game
+// went on.
 //
 // Guarded by the owner's lock. The budget counts on the program's own
 // clock, as the session's pacing: on a frame clock a run plays a modem
@@ -68,17 +70,13 @@ public:
     // lane for `link`, Lane(local player, link), or a relay lane to it)
     // fits now within the far end's link of `link`, always without a
     // limit: shared as this machine's own link is (LinkBudget::Fits).
-    // `waiting`: the relay lanes holding something back for that link,
-    // each since when its oldest relay waits; this machine's own lane for
-    // it is added while its messages to that machine find no room
-    // (HoldFarEnd).
-    bool FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting);
-    // This machine's own message in `lane` (its lane for `link`) found no
-    // room on that link's far end: the lane waits there from now (or from
-    // when it began to wait, while its session keeps trying).
-    void HoldFarEnd(uint32_t link, uint32_t lane) { Hold(&farHeld_[link], lane); }
-    // This machine's own message in `lane` went to the far end of `link`.
-    void ReleaseFarEnd(uint32_t link, uint32_t lane) { farHeld_[link].erase(lane); }
+    // `waiting`: the lanes whose next datagram for that link waits for
+    // room there (FarEndCarries; this machine's own copies waiting for it
+    // among the relays too), each since when its oldest waits.
+    bool FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes, const std::map<uint32_t, uint32_t>& waiting);
+    // Whether the far end's link of `link` has room for a datagram of
+    // `wireBytes` now, whoever sends it (always without a limit).
+    bool FarEndCarries(uint32_t link, uint32_t wireBytes);
     // The link's time.
     static uint32_t Now();
     // The lane of a sender's messages to the machine at the far end of a
@@ -94,7 +92,7 @@ public:
     // This machine's own message in a lane found no room: the lane waits
     // from now (or from when it began to wait, while its session keeps
     // trying).
-    void HoldLocal(uint32_t lane) { Hold(&localHeld_, lane); }
+    void HoldLocal(uint32_t lane);
     // This machine's own message in a lane went.
     void ReleaseLocal(uint32_t lane) { localHeld_.erase(lane); }
     // A datagram of `lane` went on `link`, in `farEndLane` of that link's
@@ -115,11 +113,6 @@ private:
 
     // Books what the transport says it sent since the last look.
     bool Observe(uint32_t now);
-    // The lane found no room in `held`'s budget now.
-    static void Hold(std::map<uint32_t, Held>* held, uint32_t lane);
-    // Adds to `waiting` the lanes of `held` that found no room lately,
-    // forgetting those that did not try again within kLocalHeldMs.
-    static void AddHeld(std::map<uint32_t, Held>* held, uint32_t now, std::map<uint32_t, uint32_t>* waiting);
 
     LinkTransport* transport_;
     LinkBudget budget_;
@@ -129,9 +122,6 @@ private:
     // What went on each link with a limit at its far end, against that
     // link's budget, in the lanes of its senders.
     std::map<uint32_t, LinkBudget> farEnds_;
-    // This machine's own lanes to such links that found no room there, by
-    // link.
-    std::map<uint32_t, std::map<uint32_t, Held>> farHeld_;
 };
 
 }  // namespace velmora

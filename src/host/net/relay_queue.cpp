@@ -47,21 +47,27 @@ bool RelayQueue::Holds(uint32_t lane) const {
     return std::any_of(relays_.begin(), relays_.end(), [lane](const Relay& r) { return r.lane == lane; });
 }
 
-std::map<uint32_t, uint32_t> RelayQueue::WaitingSince(LinkShare& share) const {
+std::map<uint32_t, uint32_t> RelayQueue::WaitingSince(LinkShare& share,
+                                                      const std::function<uint32_t(const Relay&)>& wireSize) const {
     std::map<uint32_t, uint32_t> waiting;
     std::set<uint32_t> seen;
     for (const Relay& r : relays_) {
         // A lane's first relay is the one that goes next.
         if (!seen.insert(r.lane).second) continue;
-        if (share.FarEndRoom(r.link, r.lane, 0, WaitingFor(r.link))) waiting.emplace(r.lane, r.queued);
+        if (share.FarEndRoom(r.link, r.lane, wireSize(r), WaitingFor(r.link, share, wireSize)))
+            waiting.emplace(r.lane, r.queued);
     }
     return waiting;
 }
 
-std::map<uint32_t, uint32_t> RelayQueue::WaitingFor(uint32_t link) const {
+std::map<uint32_t, uint32_t> RelayQueue::WaitingFor(uint32_t link, LinkShare& share,
+                                                    const std::function<uint32_t(const Relay&)>& wireSize) const {
     std::map<uint32_t, uint32_t> waiting;
-    for (const Relay& r : relays_)
-        if (r.link == link) waiting.emplace(r.lane, r.queued);
+    std::set<uint32_t> seen;
+    for (const Relay& r : relays_) {
+        if (r.link != link || !seen.insert(r.lane).second) continue;
+        if (!share.FarEndCarries(link, wireSize(r))) waiting.emplace(r.lane, r.queued);
+    }
     return waiting;
 }
 
@@ -106,13 +112,13 @@ void RelayQueue::Release(LinkShare& share, uint32_t lifetimeMs,
             continue;
         }
         const uint32_t wire = wireSize(*it);
-        if (!share.FarEndRoom(it->link, it->lane, wire, WaitingFor(it->link))) {
+        if (!share.FarEndRoom(it->link, it->lane, wire, WaitingFor(it->link, share, wireSize))) {
             blocked.insert(it->lane);
             ++it;
             continue;
         }
         if (stale) {
-            waiting = WaitingSince(share);
+            waiting = WaitingSince(share, wireSize);
             stale = false;
         }
         if (!share.Room(it->lane, wire, waiting)) {

@@ -616,11 +616,14 @@ TEST_F(LoopbackSessionTest, AHostsOwnMessageToAllIsNotStarvedByItsRelays) {
 
 // A fast host beside a fast player, Alice, who sends Bob, on 14,400 baud,
 // far more small messages than his link carries: the host's own large
-// messages to Bob (one at a time, as its session sends them) share his
-// link with her relays. While the host's waits for room for it, her relay
-// lane, having sent more, waits for it in turn, and each keeps about half
-// of the link, in order. (Asked with no lanes, her steady small relays
-// kept Bob's last second full, and not one of the host's went.)
+// messages to Bob, a hundred a second, share his link with her relays.
+// Those his link has no room for wait at the host among the relays (in the
+// host's own lane for his link), and are not refused: refused as busy,
+// the host's session let what it had for him grow into a full bundle that
+// went once a second, and its fortress stood still on his machine for two
+// seconds at a time. While the host's waits for room, her relay lane,
+// having sent more, waits for it in turn; each keeps its share of the
+// link, in order.
 TEST_F(LoopbackSessionTest, AFastHostsOwnMessagesShareASlowPlayersLinkWithItsRelaysToHim) {
     DPID hostId = 0, aId = 0, bId = 0;
     IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
@@ -650,6 +653,8 @@ TEST_F(LoopbackSessionTest, AFastHostsOwnMessagesShareASlowPlayersLinkWithItsRel
             StoreU32LE(small.data(), aliceSent);
             if (a->Send(aId, bId, 0, small.data(), uint32_t(small.size())) >= 0) ++aliceSent;
         }
+        // The host offers a message every 10 ms, the next once one is
+        // taken (refused, as its session does, it tries again).
         StoreU32LE(large.data(), hostSent);
         if (host->Send(hostId, bId, 0, large.data(), uint32_t(large.size())) >= 0) ++hostSent;
         hear();
@@ -659,14 +664,17 @@ TEST_F(LoopbackSessionTest, AFastHostsOwnMessagesShareASlowPlayersLinkWithItsRel
     // What went last arrives (the in-process links deliver as they settle).
     hear();
     // Bob's link: 1,440 bytes a second, up to its ceiling of 1,620 with a
-    // datagram begun within it. The host's 909 bytes go some once in a
-    // second and a half (half the link each), Alice's relays of 49 bytes
-    // a dozen times a second; both in order (her unguaranteed ones may be
-    // dropped as out of date, the host's all arrive).
+    // datagram begun within it. Of the host's 909 bytes some go once in a
+    // second and a half (half the link each), Alice's relays of 49 bytes a
+    // dozen times a second; each in order (unguaranteed, those that waited
+    // too long were dropped as out of date).
     EXPECT_LE(bytesAtBob, 1620u * 10 + 909);
     EXPECT_GE(bytesAtBob, 1440u * 10 * 8 / 10);
-    EXPECT_GE(hostSent, 5u);
-    EXPECT_EQ(fromHost, hostSent);
+    // The host is not refused for Bob's link (what his link has no room
+    // for waits at the host, in the host's lane for it), and its messages
+    // get their share of the link.
+    EXPECT_EQ(hostSent, 1000u);
+    EXPECT_GE(fromHost, 5u);
     EXPECT_GE(fromAlice, 100u);
     EXPECT_TRUE(inOrder);
 }
