@@ -167,6 +167,7 @@ bool DirectPlayObject::RoomLocked(uint32_t lane, uint32_t wireBytes) {
 }
 
 std::map<uint32_t, uint32_t> DirectPlayObject::RelaysWaitingForLocked(uint32_t link) {
+    if (relays_.Empty()) return {};
     return relays_.WaitingFor(link, share_, [this](const RelayQueue::Relay& r) { return RelayWireSize(r); });
 }
 

@@ -16,7 +16,8 @@ bool LinkShare::Observe(uint32_t now) {
 }
 
 uint32_t LinkShare::Lane(uint32_t sender, uint32_t link) {
-    auto [it, made] = lanes_.emplace(std::make_pair(sender, link), nextLane_);
+    // (try_emplace: a lane that exists costs no allocation.)
+    auto [it, made] = lanes_.try_emplace(std::make_pair(sender, link), nextLane_);
     if (made) ++nextLane_;
     return it->second;
 }
@@ -35,6 +36,11 @@ bool LinkShare::FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes,
 bool LinkShare::FarEndCarries(uint32_t link, uint32_t wireBytes) {
     auto it = farEnds_.find(link);
     return it == farEnds_.end() || it->second.Carries(Now(), wireBytes);
+}
+
+bool LinkShare::FarEndSlower(uint32_t link) const {
+    auto it = farEnds_.find(link);
+    return it != farEnds_.end() && it->second.Budget() < budget_.Budget();
 }
 
 void LinkShare::DropPlayer(uint32_t player, uint32_t link) {

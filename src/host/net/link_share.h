@@ -77,6 +77,9 @@ public:
     // Whether the far end's link of `link` has room for a datagram of
     // `wireBytes` now, whoever sends it (always without a limit).
     bool FarEndCarries(uint32_t link, uint32_t wireBytes);
+    // Whether the far end's link of `link` carries less than this
+    // machine's own (its budget is the smaller).
+    bool FarEndSlower(uint32_t link) const;
     // The link's time.
     static uint32_t Now();
     // The lane of a sender's messages to the machine at the far end of a
