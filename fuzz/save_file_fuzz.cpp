@@ -7,18 +7,21 @@
 // restored objects, then saves itself again: that save must scan good (a
 // file the scan accepts never puts into the game what makes its next save
 // refused). A file whose scripts are not installed must be refused by the
-// load whatever its bytes. Whatever a load does, each career fortress file
-// on disk still reads as a design (a load writes back no damaged one).
+// load whatever its bytes. Whatever a load does, a career fortress file on
+// disk changes only by the load of a career game's save, and only to a
+// design the saved mission's start takes as it stands (a load writes back
+// no damaged one, and none from a game of another kind).
 // After each input the game is put back from a save of the starting game,
 // through the same in-place load.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <cstdio>
 
-#include "fort/fort_file.h"
+#include "fort/carried_design.h"
 #include "platform/file/file_system.h"
 #include "save_session_env.h"
 #include "savegame/save_embedded_file.h"
@@ -33,17 +36,35 @@ constexpr const char* kAgain = "SaveGame\\again.sav";
 constexpr int kWorldsWithScripts = 14;
 constexpr int kScriptsPerWorld = 10;
 
-void CheckCareerFilesRead() {
+// The bytes of each career fortress file on disk ("" when there is none).
+std::vector<std::vector<uint8_t>> CareerFiles() {
     using namespace velmora;
+    std::vector<std::vector<uint8_t>> out;
     FileSystem* files = GameFileSystem();
     for (const char* name : kCareerFortFiles) {
-        GameFile* file = files->OpenFile(name, "rb", __FILE__, __LINE__);
-        if (!file) continue;
-        FortFileImage image;
-        const bool read = ReadFortFile(&image, file);
-        files->CloseFile(&file);
-        if (!read) {
-            std::fprintf(stderr, "a load left %s that does not read as a design\n", name);
+        std::vector<uint8_t> bytes;
+        if (GameFile* file = files->OpenFile(name, "rb", __FILE__, __LINE__)) {
+            if (!file->ReadAll(bytes)) bytes.clear();
+            files->CloseFile(&file);
+        }
+        out.push_back(std::move(bytes));
+    }
+    return out;
+}
+
+// What a load of a file with this header may have done to them.
+void CheckCareerFiles(const std::vector<std::vector<uint8_t>>& before, const velmora::SaveHeaderRecord& h) {
+    using namespace velmora;
+    const std::vector<std::vector<uint8_t>> after = CareerFiles();
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i]) continue;
+        if (h.gameKind != 1) {
+            std::fprintf(stderr, "a load of a game of kind %d changed %s\n", int(h.gameKind), kCareerFortFiles[i]);
+            std::abort();
+        }
+        if (!CareerStartTakesDesign(after[i], h.Mission())) {
+            std::fprintf(stderr, "a load left %s that mission %d's start would not take\n", kCareerFortFiles[i],
+                         int(int16_t(h.Mission())));
             std::abort();
         }
     }
@@ -66,9 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GameParameterWord = h.gameSetting;
         GameKind = h.gameKind;
         const int restarts = fuzz::SaveSessionEnv::Restarts();
+        const auto careerFiles = CareerFiles();
         const bool loaded = LoadGame(kInput);
         if (fuzz::SaveSessionEnv::Restarts() != restarts) std::abort();  // the identity was the file's
-        CheckCareerFilesRead();
+        CheckCareerFiles(careerFiles, h);
         if (loaded) {
             env->Frame();
             env->Frame();
@@ -92,9 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Refused (or of a game this session cannot run in place): the scan
     // inside LoadGame refuses it before anything is torn down.
     const int forts = CountForts(TheFortList);
+    const auto careerFiles = CareerFiles();
     if (!passes && LoadGame(kInput)) std::abort();
     if (passes && !SavedGameScriptsInstalled(h) && LoadGame(kInput)) std::abort();
     if (CountForts(TheFortList) != forts) std::abort();
-    CheckCareerFilesRead();
+    // Refused: nothing written.
+    if (CareerFiles() != careerFiles) std::abort();
     return 0;
 }

@@ -100,11 +100,7 @@ void ChooseWorldAndMission() {
 // it: the units a mission offers grow with the career. Every other game
 // (and the fortress builder) keeps the levels its designs carry.
 void ChooseCareerTechLevel(int builderMode) {
-    MissionTableRow row;
-    const bool career =
-        !builderMode && GameKind == 1 && !TrainingGameFlag && GetMissionTableRow(CurrentMission, &row);
-    TheGameSessionState.giveStartTechLevel = career ? 1 : 0;
-    TheGameSessionState.startTechLevel = career ? row.careerValue : 1.0f;
+    ChooseStartTechLevel(&TheGameSessionState, !builderMode && GameKind == 1 && !TrainingGameFlag, CurrentMission);
 }
 
 void TakePixelFormat(const SessionDisplay& display) {

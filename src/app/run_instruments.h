@@ -1,5 +1,5 @@
 // The instruments of a run without a player, each switched on by an
-// environment setting (README, "Run instruments"):
+// environment setting (docs/TESTING.md, "Run instruments"):
 //   VELMORA_FRAME_MS=N       a fixed step: the game clock is advanced by N
 //                            ms for every pass of the main loop and reads
 //                            no real time (a wait of the program advances

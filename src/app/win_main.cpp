@@ -105,7 +105,7 @@ void ReportMissingData() {
     const std::string folder = CurrentSystemServices().CurrentDirectory();
     std::fprintf(stderr,
                  "Velmora: no game data in %s (looked for rdata/menu.bin there and in its DATA/*.ZPR "
-                 "archives); see \"Data\" in README.md\n",
+                 "archives); see \"Data\" in docs/RUNNING.md\n",
                  folder.empty() ? "the current folder" : folder.c_str());
     std::fflush(stderr);
 }

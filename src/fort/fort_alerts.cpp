@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fort/fort.h"
+#include "fort/fort_flags.h"
 #include "fort/fort_targets.h"
 #include "frontend/front_end_state.h"
 #include "game/fort_tuning.h"
@@ -88,7 +89,7 @@ float ViewProfileFactor(int32_t profile, float bearing) {
 
 bool IsFortTargetVisible(const Fort* fort, const Fort* target, float* distance) {
     if (!fort || !target) return false;
-    if (!(fort->kindFlags & 0x200000) && (target->kindFlags & 0x1) && !(target->kindFlags & 0x2)) return false;
+    if (!(fort->kindFlags & 0x200000) && FortKindCloaked(target->kindFlags)) return false;
     return Sees(fort, target->x, target->z, distance);
 }
 

@@ -8,6 +8,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_avoidance.h"
+#include "fort/fort_flags.h"
 #include "game/fort_tuning.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
@@ -23,8 +24,6 @@ namespace {
 
 // Kind-flag bits read here.
 constexpr uint32_t kKindSeesEveryFort = 0x200000;  // also avoids those others ignore
-constexpr uint32_t kKindIgnoredA = 0x1;            // with 0x2 clear: others ignore the fortress
-constexpr uint32_t kKindIgnoredB = 0x2;
 
 // The constants of one kind of threat.
 struct ThreatConstants {
@@ -146,7 +145,7 @@ int AvoidForts(Fort* fort, float mode, FreeArcTable* table) {
     for (const Fort* o = TheFortList.first; o; o = o->next) {
         if (o == fort) continue;
         if (sameTeamOnly && o->team != fort->team) continue;
-        if (!(fort->kindFlags & kKindSeesEveryFort) && (o->kindFlags & kKindIgnoredA) && !(o->kindFlags & kKindIgnoredB))
+        if (!(fort->kindFlags & kKindSeesEveryFort) && FortKindCloaked(o->kindFlags))
             continue;
         // An AI-driven fortress of lower rank (or equal rank and faster)
         // gives way itself.

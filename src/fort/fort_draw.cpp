@@ -75,7 +75,7 @@ void ApplyFlash(Fort* fort) {
 
 int32_t ChooseFortTextureSlot(const Fort* fort) {
     const uint32_t kind = fort->kindFlags;
-    if (IsViewFort(fort) && (kind & 0x1) && !(kind & 0x2))
+    if (IsViewFort(fort) && FortKindCloaked(kind))
         return (kind & kFortKindContactPaused) ? kFortSlotSelectedMarked : kFortSlotSelected;
     if (kind & kFortKindContactPaused) return kFortSlotMarked;
     return fort->textureIndex + (fort->textureVariant ? kFortSlotVariantStep : 0);

@@ -48,9 +48,17 @@ enum FortDamageFlag : uint32_t {
 
 // The kind-flag word, recomputed each tick.
 enum FortKindFlag : uint32_t {
+    kFortKindCloaked = 0x1,          // others neither see nor aim at it...
+    kFortKindRevealed = 0x2,         // ...unless it is on alert (attacked, or its guns found a target)
     kFortKindWideShield = 0x4,       // a fortress-wide shield stops hits
     kFortKindContactPaused = 0x10,   // contact damage is not handed out
     kFortKindSelfDestruct = 0x800,   // the self-destruct countdown runs
 };
+
+// Whether a fortress is hidden from the others: cloaked and not revealed by
+// an alert (a fortress that fights shows itself, cloak or none).
+inline bool FortKindCloaked(uint32_t kindFlags) {
+    return (kindFlags & (kFortKindCloaked | kFortKindRevealed)) == kFortKindCloaked;
+}
 
 }  // namespace velmora

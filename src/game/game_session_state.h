@@ -15,6 +15,12 @@ struct GameSessionState {
 
 extern GameSessionState TheGameSessionState;
 
+// The tech levels a game's start gives: in a career mission (not the
+// training, not the fortress builder) of the mission table, the player's
+// fortress takes the mission's career value and designs are checked at
+// it; every other game keeps the levels its designs carry.
+void ChooseStartTechLevel(GameSessionState* state, bool careerMission, uint16_t mission);
+
 // The fortress-reset-pending byte: set while the mission script has the
 // player's fortress parked away, cleared when it is put back. It lives in
 // the parked fortress's record (fort_parking.h), saved with the game.

@@ -81,9 +81,12 @@ HudPanelLayout Hud640() {
     h.autoTargetFont = 0;
     h.goalsFont = 0;
     h.infoFont = 0;
+    // The boxes' lines stand two rows below the box's top and one font
+    // height apart, the frame along the last line's last row: their font
+    // leaves that row blank (the small font's glyphs fill all five rows).
     h.chatFont = 1;
     h.messageFont[0] = 1;
-    h.messageFont[1] = 0;
+    h.messageFont[1] = 1;
     h.speedLabel = {608, 2};
     h.speedValue = {608, 10};
     h.windText = {561, 427};

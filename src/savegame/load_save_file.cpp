@@ -42,6 +42,8 @@ struct LoadState {
     int worldCursor = 0;
     WorldObject* nextWorldObject = nullptr;
     bool worldWalkStarted = false;
+    // The embedded files and the statistics that say which the game names.
+    SavedGameFiles files;
 
     // Each record from zeros, as a record shorter than its table size
     // cannot occur here (the shape was checked).
@@ -141,12 +143,12 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
     case kChunkRoute:
         RestoreRoute(body, TheMissionMapScreen ? TheMissionMapScreen->points.get() : nullptr);
         return;
-    case kChunkEmbeddedFile: {
-        EmbeddedFile file;
-        if (ParseEmbeddedFile(body, &file)) RestoreEmbeddedFile(file);
+    case kChunkEmbeddedFile:
+        // Written back at the end chunk, once the whole file is read.
+        s.files.Add(h, body);
         return;
-    }
     case kChunkStatistics: {
+        s.files.Add(h, body);
         ByteReader in(body);
         RestoreStatisticsBlock(in);
         return;
@@ -196,6 +198,10 @@ bool LoadSaveBytes(std::span<const uint8_t> bytes, SaveContext& context) {
         }
         RestoreChunk(s, h, body);
     }
+    // Only the files the saved game names go back to disk, each only when
+    // sound: never the player's career file from a save of another game or
+    // under the other career name, nor a design the mission would drop.
+    s.files.Restore(context.header);
     if (s.links) {
         ResolveSaveFixups(*s.links);
         // Only now are both ends of every tree pointer known.

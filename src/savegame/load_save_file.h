@@ -1,7 +1,9 @@
 // Rebuilding a game from a save file's chunks. The dispatch skips chunks
 // of the wrong shape or version and unknown types, takes units and a
 // fortress's own objects only after a fortress was restored, and re-links
-// every saved id at the end chunk.
+// every saved id at the end chunk. The embedded files the saved game names
+// are written back at the end chunk too (SavedGameFiles): none from a file
+// cut short, none the game does not name, none that is not sound.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,11 @@
 #include "savegame/save_embedded_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
+#include "fort/carried_design.h"
 #include "frontend/front_end_state.h"
-#include "fort/fort_file.h"
 #include "frontend/score_screen.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
@@ -26,15 +27,16 @@ std::string FortFileNameOf(std::span<const uint8_t> records, int player) {
     const char* text = reinterpret_cast<const char*>(records.data() + at);
     return std::string(text, strnlen(text, kFortPathSize));
 }
-}  // namespace
 
-bool IsEmbeddableName(const std::string& name) {
-    for (const char* n : kSetupFortFiles)
-        if (strcasecmp(n, name.c_str()) == 0) return true;
-    for (const char* n : kCareerFortFiles)
+template <size_t N>
+bool OneOf(const char* const (&names)[N], const std::string& name) {
+    for (const char* n : names)
         if (strcasecmp(n, name.c_str()) == 0) return true;
     return false;
 }
+}  // namespace
+
+bool IsEmbeddableName(const std::string& name) { return OneOf(kSetupFortFiles, name) || OneOf(kCareerFortFiles, name); }
 
 std::vector<std::string> EmbeddedFileNamesOf(int gameKind, std::span<const uint8_t> records, uint8_t localPlayer) {
     std::vector<std::string> names;
@@ -60,7 +62,11 @@ std::vector<std::string> EmbeddedFileNames() {
 
 bool EmbeddedFilesRequired(int gameKind) { return gameKind == kGameKindSetup; }
 
-EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out) {
+bool EmbeddedFileSound(const EmbeddedFile& file, const SaveHeaderRecord& game) {
+    return !OneOf(kCareerFortFiles, file.name) || CareerStartTakesDesign(file.data, game.Mission());
+}
+
+EmbedResult PackEmbeddedFile(const char* name, const SaveHeaderRecord& game, ByteWriter& out) {
     FileSystem* fs = GameFileSystem();
     if (!fs) return EmbedResult::kFailed;
     GameFile* file = fs->OpenFile(name, "rb", __FILE__, __LINE__);
@@ -69,7 +75,7 @@ EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out) {
     bool ok = file->ReadAll(data);
     if (ok) NotifyFileRead(file, long(data.size()));
     fs->CloseFile(&file);
-    if (ok && !EmbeddedFileSound(EmbeddedFile{name, data})) return EmbedResult::kNotSound;
+    if (ok && !EmbeddedFileSound(EmbeddedFile{name, data}, game)) return EmbedResult::kNotSound;
     const size_t nameLength = std::strlen(name) + 1;
     if (!ok || nameLength > 0xFFFF || data.size() > 0xFFFFFFFFu - kEmbeddedHeadSize - nameLength)
         return EmbedResult::kFailed;
@@ -100,18 +106,9 @@ bool ParseEmbeddedFile(std::span<const uint8_t> record, EmbeddedFile* out) {
     return in.ok();
 }
 
-bool EmbeddedFileSound(const EmbeddedFile& file) {
-    for (const char* n : kCareerFortFiles) {
-        if (strcasecmp(n, file.name.c_str()) != 0) continue;
-        FortFileImage image;
-        return ReadFortFileBytes(&image, file.data);
-    }
-    return true;
-}
-
-bool RestoreEmbeddedFile(const EmbeddedFile& file) {
+bool RestoreEmbeddedFile(const EmbeddedFile& file, const SaveHeaderRecord& game) {
     FileSystem* fs = GameFileSystem();
-    if (!fs || !EmbeddedFileSound(file)) return false;
+    if (!fs || !EmbeddedFileSound(file, game)) return false;
     const std::string temporary = file.name + ".tmp";
     GameFile* out = fs->OpenFile(temporary.c_str(), "wb", __FILE__, __LINE__);
     if (!out) return false;
@@ -122,6 +119,52 @@ bool RestoreEmbeddedFile(const EmbeddedFile& file) {
     const bool ok = written == 1 && clean && fs->RenameLooseFile(temporary.c_str(), file.name.c_str());
     if (!ok) fs->RemoveLooseFile(temporary.c_str());
     return ok;
+}
+
+void SavedGameFiles::Add(const SaveChunkHeader& header, std::span<const uint8_t> body) {
+    if (header.type == kChunkStatistics && header.count == 1 && header.size == kStatisticsRecordSize)
+        statistics_ = body;
+    EmbeddedFile file;
+    if (header.type == kChunkEmbeddedFile && header.count == 1 && ParseEmbeddedFile(body, &file))
+        carried_.push_back(file);
+}
+
+std::vector<std::string> SavedGameFiles::NamesOf(const SaveHeaderRecord& game) const {
+    constexpr size_t kPlayerRecords = size_t(kScorePlayerCount) * kScoreRecordSize;
+    if (statistics_.size() < 1 + kPlayerRecords) return {};
+    return EmbeddedFileNamesOf(game.gameKind, statistics_.subspan(1, kPlayerRecords), statistics_[0]);
+}
+
+std::vector<EmbeddedFile> SavedGameFiles::Named(const SaveHeaderRecord& game) const {
+    const std::vector<std::string> names = NamesOf(game);
+    std::vector<EmbeddedFile> named;
+    for (const EmbeddedFile& file : carried_) {
+        const auto same = [&](const std::string& n) { return strcasecmp(n.c_str(), file.name.c_str()) == 0; };
+        if (std::any_of(names.begin(), names.end(), same)) named.push_back(file);
+    }
+    return named;
+}
+
+bool SavedGameFiles::Sound(const SaveHeaderRecord& game) const {
+    for (const EmbeddedFile& file : Named(game))
+        if (!EmbeddedFileSound(file, game)) return false;
+    return true;
+}
+
+bool SavedGameFiles::Complete(const SaveHeaderRecord& game) const {
+    if (!EmbeddedFilesRequired(game.gameKind)) return true;
+    const std::vector<EmbeddedFile> named = Named(game);
+    for (const std::string& needed : NamesOf(game)) {
+        const auto same = [&](const EmbeddedFile& f) { return strcasecmp(f.name.c_str(), needed.c_str()) == 0; };
+        if (std::none_of(named.begin(), named.end(), same)) return false;
+    }
+    return true;
+}
+
+int SavedGameFiles::Restore(const SaveHeaderRecord& game) const {
+    int written = 0;
+    for (const EmbeddedFile& file : Named(game)) written += RestoreEmbeddedFile(file, game) ? 1 : 0;
+    return written;
 }
 
 }  // namespace velmora

@@ -2,7 +2,9 @@
 // the copies "CFD\CFF0".."CFD\CFF3" of the slots that play, a career game
 // the career fortress file of the local player when there is one. A record
 // is {u16 name length with its NUL, u32 data size, name, data}; on load it
-// is written back to disk only under one of those six names.
+// is written back to disk only when the saved game names it (by its kind
+// and its statistics, as the save chose it), and a career file only when
+// the start of the saved mission would take its design.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "platform/base/byte_io.h"
+#include "savegame/save_chunk.h"
+#include "savegame/save_header_record.h"
 
 namespace velmora {
 
@@ -39,30 +43,64 @@ std::vector<std::string> EmbeddedFileNames();
 // design); such a game is saved without it, as it was started without it.
 bool EmbeddedFilesRequired(int gameKind);
 
-enum class EmbedResult { kPacked, kNotOpened, kNotSound, kFailed };
-// One whole chunk 13 (header included) for the file: kNotOpened when the
-// file cannot be opened, kNotSound when it is not one a load would write
-// back (EmbeddedFileSound; nothing is written for either), kFailed when it
-// opened but could not be read whole or is too large for a record.
-EmbedResult PackEmbeddedFile(const char* name, ByteWriter& out);
-
 struct EmbeddedFile {
     std::string name;
     std::span<const uint8_t> data;
 };
+
+// Whether the file may travel with a save of the game and be written back
+// by its load. A career fortress file takes the place of the player's own,
+// which the career's next start of the saved mission reads: it must be a
+// design that start takes as it stands (CareerStartTakesDesign at the
+// header's mission); a damaged copy would cost the fortress the career
+// carried. The set-up game's copies are the load's scratch files (made
+// again by each set-up game).
+bool EmbeddedFileSound(const EmbeddedFile& file, const SaveHeaderRecord& game);
+
+enum class EmbedResult { kPacked, kNotOpened, kNotSound, kFailed };
+// One whole chunk 13 (header included) for the file, for a save of the
+// game: kNotOpened when the file cannot be opened, kNotSound when it is
+// not one the game's load would write back (EmbeddedFileSound; nothing is
+// written for either), kFailed when it opened but could not be read whole
+// or is too large for a record.
+EmbedResult PackEmbeddedFile(const char* name, const SaveHeaderRecord& game, ByteWriter& out);
+
 // Parses one record of the given size; false when the name is not one of
 // the six, is empty or not closed by its NUL, or 6 + name + data differs
 // from the record size.
 bool ParseEmbeddedFile(std::span<const uint8_t> record, EmbeddedFile* out);
-// Whether the file may be written back. A career fortress file must read
-// as a fortress design: it takes the place of the player's own file, which
-// the career's next mission starts from, and a damaged copy would cost the
-// fortress the career carried. The set-up game's copies are the load's
-// scratch files (made again by each set-up game).
-bool EmbeddedFileSound(const EmbeddedFile& file);
-// Writes a sound file back, whole or not at all (through a temporary file
-// renamed over the old one); false when it is not sound or cannot be
-// written.
-bool RestoreEmbeddedFile(const EmbeddedFile& file);
+// Writes a file back, whole or not at all (through a temporary file
+// renamed over the old one); false when it is not sound for the game or
+// cannot be written.
+bool RestoreEmbeddedFile(const EmbeddedFile& file, const SaveHeaderRecord& game);
+
+// The embedded files of a saved game, gathered chunk by chunk as the scan
+// and the load walk the file (the spans point into the file's bytes), with
+// the statistics block that says which of them the game names. Only those
+// count: a carried file the game does not name (a career file in a
+// skirmish's save, a career file under the other career name, a copy of a
+// slot that does not play) is passed over, never written back nor judged,
+// as a save of the game never carries it and its game does not need it.
+class SavedGameFiles {
+public:
+    // Takes a well-shaped chunk 13 or 14; any other chunk is ignored.
+    void Add(const SaveChunkHeader& header, std::span<const uint8_t> body);
+    // The carried files the game names, in file order. None without a
+    // statistics block (a file the game's writer never makes).
+    std::vector<EmbeddedFile> Named(const SaveHeaderRecord& game) const;
+    // Whether every named file is sound (EmbeddedFileSound).
+    bool Sound(const SaveHeaderRecord& game) const;
+    // Whether the game carries every file it needs: a set-up game the
+    // copies its statistics name (a load without one would leave a game
+    // that no save could be made of). A career game needs none.
+    bool Complete(const SaveHeaderRecord& game) const;
+    // Writes the named sound files back; the number written.
+    int Restore(const SaveHeaderRecord& game) const;
+
+private:
+    std::vector<std::string> NamesOf(const SaveHeaderRecord& game) const;
+    std::vector<EmbeddedFile> carried_;
+    std::span<const uint8_t> statistics_;
+};
 
 }  // namespace velmora

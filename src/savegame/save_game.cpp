@@ -112,10 +112,11 @@ bool BuildSaveChunks(SaveContext& c, std::vector<std::vector<uint8_t>>& chunks) 
     chunks.push_back(BlockChunk(kChunkStartBlock, kStartBlockRecordSize, PackStartBlock));
     for (const std::string& name : EmbeddedFileNames()) {
         ByteWriter out;
-        const EmbedResult embedded = PackEmbeddedFile(name.c_str(), out);
-        // A career file not written yet, or one that does not read as a
-        // design, is not carried: the game started without it (its start
-        // could not read it either), and a load would not write it back.
+        const EmbedResult embedded = PackEmbeddedFile(name.c_str(), c.header, out);
+        // A career file not written yet, or one whose design the mission's
+        // start would not take (damaged on disk), is not carried: the
+        // mission started without it (or from the good file it was), and
+        // a load would not write it back.
         if ((embedded == EmbedResult::kNotOpened || embedded == EmbedResult::kNotSound) &&
             !EmbeddedFilesRequired(GameKind))
             continue;
@@ -192,7 +193,7 @@ int FinishInterruptedSaves(const char* folder) {
         const std::string name = temp.substr(0, temp.size() - SaveTempName("").size());
         std::vector<uint8_t> bytes;
         SaveContext scan;
-        if (ReadSaveFileBytes(temp.c_str(), bytes) && ScanSaveBytes(bytes, scan) &&
+        if (ReadSaveFileBytes(temp.c_str(), bytes) && ScanSaveBytes(bytes, scan, CarriedFileCheck::kAsBuilt) &&
             fs->RenameLooseFile(temp.c_str(), name.c_str())) {
             ++finished;
             continue;

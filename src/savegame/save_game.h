@@ -34,9 +34,10 @@ bool SaveGame(const char* name);
 std::string SaveTempName(const char* name);
 // The saves in the folder (named with its trailing separator, as
 // "SaveGame\") that a kill interrupted, left under their temporary names:
-// one written whole (the scan takes it) is put in place of the file it was
-// written for, as the save would have done; one cut short is removed. The
-// number of saves put in place.
+// one written whole (the scan takes it, its carried file as it was judged
+// when built) is put in place of the file it was written for, as the save
+// would have done; one cut short is removed. The number of saves put in
+// place.
 int FinishInterruptedSaves(const char* folder);
 
 }  // namespace velmora

@@ -38,6 +38,8 @@ struct SaveHeaderRecord {
     uint8_t view = 0;
     uint8_t fogMode = 0;
 
+    // The game's CurrentMission: the stored low byte, sign-extended.
+    uint16_t Mission() const { return uint16_t(int16_t(int8_t(mission))); }
     // The identity bytes 0..6 in file order.
     void Identity(uint8_t out[kSaveIdentitySize]) const;
     // False when an identity byte, the view or the fog mode is outside

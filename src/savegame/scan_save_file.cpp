@@ -1,9 +1,5 @@
 #include "savegame/scan_save_file.h"
 
-#include <strings.h>
-
-#include <algorithm>
-#include <string>
 #include <vector>
 
 #include "frontend/front_end_state.h"
@@ -193,40 +189,6 @@ struct TreeHolding {
     }
 };
 
-// The fortress files a load writes back (its embedded files) against
-// those the restored statistics name: a set-up game's save that lacks a
-// copy its statistics name would load, and then no save of that game could
-// be made (each needs the copies its statistics name). A career game needs
-// none: its file is carried when it was there. A file the load would not
-// write back (a career fortress file that does not read as a design) makes
-// the save bad: it is refused before anything is written.
-struct EmbeddedFiles {
-    std::vector<std::string> carried;
-    std::span<const uint8_t> statistics;
-    bool damaged = false;
-
-    void Add(const SaveChunkHeader& h, std::span<const uint8_t> body) {
-        if (h.type == kChunkStatistics && h.count == 1) statistics = body;
-        EmbeddedFile file;
-        if (h.type == kChunkEmbeddedFile && h.count == 1 && ParseEmbeddedFile(body, &file)) {
-            carried.push_back(file.name);
-            if (!EmbeddedFileSound(file)) damaged = true;
-        }
-    }
-    bool Complete(const SaveHeaderRecord& header) const {
-        // Without a statistics block the load keeps the running game's
-        // statistics, and with them the files it has.
-        if (statistics.size() < 1 + size_t(kScorePlayerCount) * kScoreRecordSize) return true;
-        if (!EmbeddedFilesRequired(header.gameKind)) return true;
-        const std::span<const uint8_t> players = statistics.subspan(1, size_t(kScorePlayerCount) * kScoreRecordSize);
-        for (const std::string& needed : EmbeddedFileNamesOf(header.gameKind, players, statistics[0])) {
-            const auto same = [&](const std::string& name) { return strcasecmp(name.c_str(), needed.c_str()) == 0; };
-            if (std::none_of(carried.begin(), carried.end(), same)) return false;
-        }
-        return true;
-    }
-};
-
 }  // namespace
 
 bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out) {
@@ -241,13 +203,13 @@ bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out) {
     return ok;
 }
 
-bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
+bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c, CarriedFileCheck carried) {
     ByteReader in(bytes);
     bool headerFound = false;
     bool bad = false;
     RecordTally tally;
     TreeHolding tree;
-    EmbeddedFiles files;
+    SavedGameFiles files;
     uint32_t fortUnits = 0;  // unit records of the last fortress so far
     for (;;) {
         SaveChunkHeader h = ReadChunkHeader(in);
@@ -288,8 +250,14 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
         if (headerFound) tree.Add(h, body);
         files.Add(h, body);
     }
-    return headerFound && !bad && !tally.bad && tally.MatchesHeader() && tree.EachHeldOnce() && !files.damaged &&
-           files.Complete(c.header);
+    if (!headerFound || bad || tally.bad || !tally.MatchesHeader() || !tree.EachHeldOnce()) return false;
+    // The files the game names and needs: a file the load would not write
+    // back (a career fortress the saved mission's start would not take)
+    // makes the save bad; it is refused before anything is written. A
+    // set-up game's save that lacks a copy its statistics name would load,
+    // and then no save of that game could be made.
+    if (carried == CarriedFileCheck::kJudged && !files.Sound(c.header)) return false;
+    return files.Complete(c.header);
 }
 
 bool ScanSavedGame(const char* name, std::vector<uint8_t>& bytes, SaveContext& context) {
@@ -308,7 +276,7 @@ bool ScanSaveFile(SaveHeaderRecord* header, const char* name) {
 void ChooseSavedGame(const SaveHeaderRecord& h) {
     CurrentWorld = h.world;
     MissionScriptNumber = h.missionScript;
-    CurrentMission = uint16_t(int16_t(int8_t(h.mission)));
+    CurrentMission = h.Mission();
     GameParameterWord = h.gameSetting;
     GameKind = h.gameKind;
     NetworkGameFlag = h.networkGame;

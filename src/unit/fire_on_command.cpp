@@ -2,13 +2,28 @@
 
 #include <cmath>
 
+#include "fort/fort.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_actions.h"
+#include "unit/unit_groups.h"
+#include "unit/unit_update.h"
 
 namespace velmora {
 
 static_assert(kFireOnCommandSlot == kFamilyASlot, "the shot runs in the slot of the family-A routines");
+
+namespace {
+
+// Whether energy comes to the unit: its energy group generates some, as
+// the last distribution summed it, or its fortress fills every store at
+// once.
+bool Supplied(const FortUnit& unit) {
+    if (unit.fort && (unit.fort->damageFlags & kFortFlagInstantEnergy)) return true;
+    return GetUnitSupply(unit).supply > 0.0f;
+}
+
+}  // namespace
 
 bool TypeFiresOnCommand(const UnitType& type) {
     return (type.weaponFlags & kFireOnCommandFlags) == kFireOnCommandFlags && type.familyAAction != 0;
@@ -21,8 +36,9 @@ float FireOnCommandThreshold(const FortUnit& unit) {
 FireReadiness FireOnCommandReadiness(const FortUnit& unit) {
     if (!unit.type || !TypeFiresOnCommand(*unit.type)) return FireReadiness::kNoCommandWeapon;
     if (!(unit.stateFlags & kUnitStateBuilt)) return FireReadiness::kSwitchedOff;
-    if (unit.energyLevel < FireOnCommandThreshold(unit) || unit.weaponCharge < unit.chargePerShot)
-        return FireReadiness::kCharging;
+    if (unit.energyLevel < FireOnCommandThreshold(unit))
+        return Supplied(unit) ? FireReadiness::kCharging : FireReadiness::kUnsupplied;
+    if (unit.weaponCharge < unit.chargePerShot) return FireReadiness::kCharging;
     return FireReadiness::kReady;
 }
 

@@ -27,7 +27,10 @@ enum class FireReadiness {
     kReady,
     kNoCommandWeapon,  // no type, or a type that does not fire on command
     kSwitchedOff,      // not built and switched on
-    kCharging,         // its energy or its charge is short of a shot's
+    kCharging,         // its energy (which its energy group feeds) or its
+                       // charge is short of a shot's
+    kUnsupplied,       // its energy is short, and nothing of its energy group
+                       // generates any: it will not charge
 };
 FireReadiness FireOnCommandReadiness(const FortUnit& unit);
 inline bool ReadyToFireOnCommand(const FortUnit& unit) {

@@ -52,6 +52,11 @@ inline constexpr uint32_t kUnitStateBuilt = 0x1;
 inline constexpr uint32_t kUnitStateTypeFlag = 0x2;   // the type's flag 0x2000000
 inline constexpr uint32_t kUnitStateNeedsRepair = 0x4;
 
+// How a unit's last launch at a point aimed (its launch state): at random
+// ground points round it, or at a fixed point ahead of it or round it.
+inline constexpr uint32_t kLaunchAtRandomPoints = 3;
+inline constexpr uint32_t kLaunchAtFixedPoint = 4;
+
 using UnitUpdateRoutine = void (*)(struct FortUnit* unit);
 
 // A unit's energy shield as the hit tests see it (the shield action keeps
@@ -134,7 +139,13 @@ struct FortUnit {
     uint32_t fullTransformValid = 0;
     float absorbedDamage = 0.0f;
     uint32_t orderExtras[kUnitOrderExtraCount] = {};
+    // The auto-target setting: what the unit looks for by itself (0
+    // nothing, 8 ground objects, 9 its fortress's commanded point), as the
+    // jewels, scripts and rebuild orders give it; launches leave it alone.
     uint32_t targetSearchMode = 0;
+    // The launch state of its last launch at a point (kLaunchAt..., 0 none
+    // yet): the aim state of the shots such launches make.
+    uint32_t launchState = 0;
     uint32_t orderWord = 0;
     uint32_t fromMaintainedOrder = 0;  // built from an order that had a tree entry
 

@@ -51,7 +51,6 @@ constexpr int kRotaryTubes[kRotaryPositions] = {2, 3, 4, 5, 7, 6};
 constexpr int kRotaryPoints[kRotaryPositions] = {2, 7, 6, 5, 4, 3};
 constexpr float kRotaryReach = 25.1f;  // ten hexes
 constexpr float kRotaryLift = 0.5f;
-constexpr uint32_t kLaunchAtPoint = 4;  // the search mode of a shot at a position
 
 // ---- tube salvo ----
 constexpr int kTubeCount = 5;
@@ -201,7 +200,7 @@ void UpdateRotaryLauncher(FortUnit* unit) {
                 PointAtBearing(at, kPi / 3.0f * float(p) + unit->fort->heading, kRotaryReach,
                                unit->fort->height + kRotaryLift, aim);
                 unit->primaryTarget = TargetRef{kTargetWorldPoint, nullptr, aim[0], aim[1], aim[2]};
-                unit->targetSearchMode = kLaunchAtPoint;
+                unit->launchState = kLaunchAtFixedPoint;
                 unit->FireWeapon(kRotaryPoints[p], 0.0f, 0);
             }
             SetSlotInt(unit, kRlPhase, 1);

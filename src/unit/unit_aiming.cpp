@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kAimingFiringAlert = 4;
 constexpr int kFixedPointModel = 35;
-constexpr uint32_t kFixedPointSearchState = 4;
 constexpr uint32_t kFortSteadyAim = 0x80000;
 // The ramped values read here.
 constexpr int kArcSideValue = 10;      // +0x1c8: half-width on its sign's side
@@ -198,7 +197,7 @@ MovingObject* FortUnit::FireWeapon(int point, float sideOffset, int facingIndex)
         const float range = type->firingRange[0];
         primaryTarget = TargetRef{kTargetWorldPoint, nullptr, muzzle[0] + range * std::sin(a), muzzle[1],
                                   muzzle[2] + range * std::cos(a)};
-        targetSearchMode = kFixedPointSearchState;
+        launchState = kLaunchAtFixedPoint;
     }
     // 4.
     float aim[3];

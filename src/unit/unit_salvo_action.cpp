@@ -35,7 +35,6 @@ enum : int {
     kSaCount = 7,
 };
 
-constexpr uint32_t kSalvoLaunchState = 3;
 constexpr int kOddLaunchPoint = 2;
 constexpr int kEvenLaunchPoint = 3;
 // The ramped arc words: its centre (+0x1c8) and half-width (+0x1d8).
@@ -72,7 +71,7 @@ void UpdateUnitSalvo(FortUnit* unit) {
     SetSlotInt(unit, kSaCount, left);
     unit->energyLevel -= cost;
     SetSlotInt(unit, kSaCountdown, SlotInt(unit, kSaPeriod));
-    unit->targetSearchMode = kSalvoLaunchState;
+    unit->launchState = kLaunchAtRandomPoints;
     unit->FireAtRandomPoint((left & 1) ? kOddLaunchPoint : kEvenLaunchPoint, SlotFloat(unit, kSaNear),
                             SlotFloat(unit, kSaFar), SlotFloat(unit, kSaTurnFrom), SlotFloat(unit, kSaTurnTo));
 }

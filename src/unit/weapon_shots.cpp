@@ -27,15 +27,16 @@ constexpr int kDecoyKind = 5;
 constexpr int kFixedPointModel = 35;
 constexpr int kCommandedPointAimState = 9;
 
-// The aim state of a unit's shot: its target-search mode, but the shot the
-// player aims with the pointer is aimed as the fortress's commanded point
-// is (mode 9: the least scatter, no decoy draws it off). Aimed by hand at
-// 5 % of scatter, shells fell up to four hexes from the point on a target
-// over a hundred away, and the pointer held on a command tower struck it
-// with one shell in eight.
+// The aim state of a unit's shot: its target-search mode, or, for a unit
+// that launches at points (a battery, a salvo), the state of that launch;
+// but the shot the player aims with the pointer is aimed as the
+// fortress's commanded point is (mode 9: the least scatter, no decoy
+// draws it off). Aimed by hand at 5 % of scatter, shells fell up to four
+// hexes from the point on a target over a hundred away, and the pointer
+// held on a command tower struck it with one shell in eight.
 int AimState(const FortUnit* unit) {
     if (unit && PlayerAimedShot(*unit)) return kCommandedPointAimState;
-    const uint32_t s = unit ? unit->targetSearchMode : 0;
+    const uint32_t s = !unit ? 0 : unit->launchState != 0 ? unit->launchState : unit->targetSearchMode;
     return s < uint32_t(kAimStateCount) ? int(s) : 0;
 }
 

@@ -14,7 +14,7 @@ struct MovingObjectList;
 class WorldStructure;
 
 // The decoy radius mask and the scatter factor of each aim state (a
-// unit's target-search mode, 0..11; any other reads entry 0).
+// unit's target-search mode or launch state, 0..11; any other reads entry 0).
 inline constexpr int kAimStateCount = 12;
 extern const uint8_t DecoyRadiusMask[kAimStateCount];
 extern const float AimScatterFactor[kAimStateCount];

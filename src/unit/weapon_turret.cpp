@@ -43,7 +43,7 @@ constexpr int32_t kShotCommandedPoint = 3;
 bool MayEngage(const Fort* own, const Fort* other) {
     if (!other) return false;
     if (own->kindFlags & kEngagesAll) return true;
-    return !((other->kindFlags & 0x1) && !(other->kindFlags & 0x2));
+    return !FortKindCloaked(other->kindFlags);
 }
 
 bool Loaded(const FortUnit* unit) {

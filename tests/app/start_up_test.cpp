@@ -4,6 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/app_objects.h"
 #include "app/app_ports.h"
 #include "game/app_state.h"
@@ -19,6 +24,8 @@
 #include "host/system/message_box.h"
 #include "host/system/single_instance_lock.h"
 #include "host/system/terminate_signal.h"
+#include "support/design_file_writer.h"
+#include "support/save_file_writer.h"
 
 namespace velmora {
 namespace {
@@ -165,7 +172,7 @@ TEST_F(StartUpTest, WithoutMenuFileTheProgramNamesTheFolderSearchedAndEndsAsAFai
     // One line naming the folder, then the box (its text on standard error
     // without a display), then the shutdown.
     EXPECT_EXIT(RunWithoutData(), ::testing::ExitedWithCode(kFatalErrorExitCode),
-                "(^|\n)Velmora: no game data in /home/player/velmora \\(looked for rdata/menu\\.bin[^\n]*README\\.md\n"
+                "(^|\n)Velmora: no game data in /home/player/velmora \\(looked for rdata/menu\\.bin[^\n]*docs/RUNNING\\.md\n"
                 "Cannot find \\.\\.\\\\rdata\\\\menu\\.bin\n.*\\[session shut down\\]");
 }
 
@@ -242,6 +249,46 @@ INSTANTIATE_TEST_SUITE_P(
                          k.SetValue("Show Tutorial Menu", kRegBinary, v, 8);
                      },
                      1}));
+
+// A career game's save a kill interrupted after it was written whole, left
+// under its temporary name with the career fortress it carries: start-up
+// puts it in place before the game tables (by which a carried design is
+// judged) are loaded. Its carried file was judged when the save was built.
+TEST_F(StartUpTest, AWholeCareerSaveAKillInterruptedIsPutInPlace) {
+    ASSERT_EQ(mkdir((dir_ + "/SaveGame").c_str(), 0755), 0);
+    test::SaveHeaderFields header;
+    header.identity[2] = 9;  // mission 9
+    header.identity[4] = 1;  // a career game
+    header.identity[6] = 0;
+    std::vector<uint8_t> statistics(test::SaveRecordSizes::kStatistics);
+    const std::string carried = "savegame\\crv0002.a";
+    std::copy(carried.begin(), carried.end(), statistics.begin() + 1 + 113);  // the local player's fortress file
+    test::DesignFileDesc design;
+    design.cells = {{16, 16, false, false}, {17, 16, false, false}};
+    design.units = {{0, 16, 16, 8, "UNIT8"}};
+    test::SaveFileWriter w;
+    w.Header(header)
+        .Script()
+        .Chunk(10, 4, test::SaveRecordSizes::kView, std::vector<uint8_t>(4 * test::SaveRecordSizes::kView))
+        .Chunk(14, 1, test::SaveRecordSizes::kStatistics, statistics)
+        .Chunk(15, 1, test::SaveRecordSizes::kInterface, std::vector<uint8_t>(test::SaveRecordSizes::kInterface))
+        .Chunk(16, 1, test::SaveRecordSizes::kStartBlock, std::vector<uint8_t>(test::SaveRecordSizes::kStartBlock))
+        .Embedded(carried, test::WriteDesignFile(design))
+        .Route(0, 0, {})
+        .End();
+    {
+        FILE* f = std::fopen((dir_ + "/SaveGame/career.sav.tmp").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(w.Bytes().data(), 1, w.Bytes().size(), f), w.Bytes().size());
+        std::fclose(f);
+    }
+    ASSERT_EQ(StartWithRegistry(dir_, system_, [](RegistryKey&) {}), 1);
+    struct stat st;
+    EXPECT_EQ(stat((dir_ + "/SaveGame/career.sav").c_str(), &st), 0) << "put in place";
+    EXPECT_NE(stat((dir_ + "/SaveGame/career.sav.tmp").c_str(), &st), 0);
+    ShutdownApp();
+    ReleaseAppObjects();
+}
 
 TEST_F(StartUpTest, WindowSwitchOpensThe640x480WindowTitledVelmora) {
     // A menu file lets start-up get through to the front end.

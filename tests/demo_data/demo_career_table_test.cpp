@@ -44,6 +44,14 @@ using demo::CareerGoal;
 using demo::CareerGoalKind;
 using demo::CareerMission;
 
+// The text with its first `what` replaced (a case's own words, which the
+// row holds).
+void Replace(std::string& text, const std::string& what, const std::string& with) {
+    const size_t at = text.find(what);
+    ASSERT_NE(at, std::string::npos) << what;
+    text.replace(at, what.size(), with);
+}
+
 
 TEST(DemoCareerTable, EveryRowObeysTheRules) {
     const std::vector<std::string> faults = demo::CareerTableFaults(demo::CareerMissions());
@@ -104,7 +112,28 @@ TEST(DemoCareerTable, TheCheckFindsEachKindOfBrokenRow) {
         // A guard mission's start and first view, and the ways the
         // briefings say the enemies come from.
         {"a keeper starting on the far side of its depot", 22,
-         [](CareerMission& m) { m.layout.start = {-400, -1550}; }, "cannons do not reach from the start"},
+         [](CareerMission& m) { m.layout.start = {-400, -1550}; }, "the start not on the depot's NORTH side"},
+        // What a guard mission's orders say: the one side of the depot to
+        // hold, the side the keeper starts on and every enemy comes from,
+        // how near; anywhere they let the keeper hold, its cannons reach
+        // the depot's attackers.
+        {"orders that name no side of the depot", 5,
+         [](CareerMission& m) { Replace(m.briefing, "THE NORTH SIDE OF THE DEPOT", "THE DEPOT"); },
+         "do not name the one side of the depot"},
+        {"orders that name two sides", 16, [](CareerMission& m) { m.briefing += " OR ON THE EAST SIDE OF THE DEPOT."; },
+         "do not name the one side of the depot"},
+        {"orders naming a side the keeper does not start on", 22,
+         [](CareerMission& m) { Replace(m.briefing, "THE NORTH SIDE OF", "THE SOUTH SIDE OF"); },
+         "the start not on the depot's SOUTH side"},
+        {"orders that do not say how near", 10,
+         [](CareerMission& m) { Replace(m.briefing, demo::kCareerGuardNearWords, "CLOSE"); }, "how near the depot"},
+        {"an enemy coming from beyond the side", 16, [](CareerMission& m) { m.layout.enemyPlaces[0] = {-2300, -600}; },
+         "enemy place 0 beyond the depot's NORTH side"},
+        {"a keeper the orders let hold out of its cannons' reach", 5,
+         [](CareerMission& m) { m.layout.start = {m.layout.depot.x, m.layout.depot.z + 230.0f}; },
+         "the keeper's cannons do not reach"},
+        {"a depot's side in orders without a depot", 1,
+         [](CareerMission& m) { m.briefing += " HOLD ON THE NORTH SIDE OF THE DEPOT."; }, "a depot's side and no depot"},
         {"a depot too far off the keeper to be drawn", 5,
          [](CareerMission& m) { m.layout.start = {m.layout.depot.x, m.layout.depot.z + 160.0f}; },
          "too far off to be drawn"},

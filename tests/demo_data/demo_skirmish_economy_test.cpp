@@ -86,6 +86,7 @@
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/ptr_array.h"
 #include "unit/structure_health.h"
 #include "unit/unit_groups.h"
 #include "unit/unit_drops.h"
@@ -753,6 +754,11 @@ TEST_F(DemoSkirmishEconomy, ActivateFiresTheMissileBatteryWhoseRowIsClicked) {
     ASSERT_NE(activate->flags & kTreeEnabled, 0u) << "the button is shown with the battery's row selected";
     EXPECT_STREQ(activate->CurrentLabel(), "ACTIVATE");
     ASSERT_NE(activate->flags & kTreeAltLabel, 0u) << "a charged battery can be activated";
+    // The battery's auto-target setting as its row gives it to the
+    // selection: the panel's line and the lit jewel show it.
+    const int32_t setting = TreeSelection.selectionId;
+    ASSERT_GE(setting, 0) << "the battery's row offers the jewels";
+    ASSERT_NE(uint32_t(setting), kLaunchAtFixedPoint) << "a setting a volley's could not be told from";
     const int32_t shots = ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField);
     test::RecordingSoundSink sounds;
     activate->OnInput(0, press);
@@ -771,6 +777,16 @@ TEST_F(DemoSkirmishEconomy, ActivateFiresTheMissileBatteryWhoseRowIsClicked) {
     RefreshTreeSelection(true);
     EXPECT_STREQ(activate->CurrentLabel(), "ACTIVATE") << "nothing of the battery runs";
     EXPECT_EQ(activate->flags & kTreeAltLabel, 0u) << "greyed while it charges";
+    // The volley chose no auto-target: the row, the panel's line and the
+    // jewels show the battery's own setting still (they showed AUTO
+    // TARGET MOVEMENT, its jewel lit, though nobody had chosen it).
+    EXPECT_EQ(battery->targetSearchMode, uint32_t(setting));
+    EXPECT_EQ(TreeSelection.selectionId, setting);
+    if (MenuTreeItem* jewels = MenuTreeRoots[kJewelRoot])
+        for (MenuTreeItem* j = jewels->firstChild; j; j = j->next) {
+            const auto* jewel = static_cast<const JewelItem*>(j);
+            EXPECT_EQ((j->flags & kTreeHighlighted) != 0, jewel->value == setting) << "jewel " << jewel->value;
+        }
     const auto* row = static_cast<const UnitItem*>(battery->treeNode);
     ASSERT_NE(row->flags & kTreeTwoGauges, 0u) << "the battery's row shows its charge";
     EXPECT_FLOAT_EQ(row->shownCapacity, battery->type->energyCapacity[0]);
@@ -798,6 +814,79 @@ TEST_F(DemoSkirmishEconomy, ActivateFiresTheMissileBatteryWhoseRowIsClicked) {
     activate->OnInput(0, press);
     Frame();
     EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), spent + 5);
+    EndSkirmish();
+}
+
+// The battery cut off from its generators: the player selects each
+// generator that feeds it (the units its energy group holds) and blows it
+// up with DESTROY and YES. The battery, emptied by its volley, charges no
+// more; ACTIVATE is refused, and the message lines say that nothing
+// supplies it (they said it was charging, 0 of 60, as if it would).
+TEST_F(DemoSkirmishEconomy, ActivateSaysABatteryCutOffFromItsGeneratorsHasNoSupply) {
+    StartSkirmish(4);
+    ASSERT_NE(player_, nullptr);
+    Wait(110);
+    FortUnit* battery = Battery();
+    ASSERT_NE(battery, nullptr);
+    ASSERT_TRUE(WaitForCharge(1500));
+    uint8_t press[kTreeEventSize] = {};
+    WriteTreeEvent(kTreeEventPress, 0, 0, press);
+    auto button = [](int32_t index) {
+        InfoButtonItem* found = nullptr;
+        if (MenuTreeItem* buttons = MenuTreeRoots[kInfoButtonRoot])
+            for (MenuTreeItem* b = buttons->firstChild; b; b = b->next)
+                if (static_cast<InfoButtonItem*>(b)->index == index) found = static_cast<InfoButtonItem*>(b);
+        return found;
+    };
+    auto select = [&](FortUnit* unit) {
+        ASSERT_NE(unit->treeNode, nullptr);
+        unit->treeNode->OnInput(0, press);
+        RefreshTreeSelection(true);
+    };
+    ASSERT_NO_FATAL_FAILURE(select(battery));
+    InfoButtonItem* activate = button(2);
+    InfoButtonItem* destroy = button(1);
+    ASSERT_NE(activate, nullptr);
+    ASSERT_NE(destroy, nullptr);
+    activate->OnInput(0, press);
+    Frame();
+    ASSERT_LT(battery->energyLevel, battery->energyCapacity) << "the volley spent the charge";
+
+    // Every generator of the battery's energy group blown up, one by one
+    // (the groups are made anew each time a unit goes).
+    auto feedingGenerator = [&]() -> FortUnit* {
+        const PtrArray* group = battery->energyGroup;
+        for (int i = 0; group && i < group->count; ++i)
+            if (auto* u = static_cast<FortUnit*>(group->data[i]); u && demo::IsDemoGeneratorRow(u->typeIndex)) return u;
+        return nullptr;
+    };
+    int destroyed = 0;
+    for (FortUnit* generator = feedingGenerator(); generator && destroyed < 4; generator = feedingGenerator()) {
+        ASSERT_NO_FATAL_FAILURE(select(generator));
+        ASSERT_NE(destroy->flags & kTreeEnabled, 0u) << "DESTROY is offered for the generator";
+        destroy->OnInput(0, press);  // YES and NO
+        destroy->OnInput(0, press);  // YES
+        Wait(2);
+        ++destroyed;
+    }
+    ASSERT_GT(destroyed, 0) << "the battery had a generator";
+    ASSERT_EQ(feedingGenerator(), nullptr);
+    ASSERT_EQ(Battery(), battery) << "the battery stands";
+    Wait(60);
+    ASSERT_LT(battery->energyLevel, battery->energyCapacity) << "nothing charged the battery";
+
+    ASSERT_NO_FATAL_FAILURE(select(battery));
+    ASSERT_NE(activate->flags & kTreeEnabled, 0u);
+    EXPECT_EQ(activate->flags & kTreeAltLabel, 0u) << "greyed: it cannot fire";
+    for (auto& line : MissionMachine->messageLines) line[0] = '\0';
+    const int32_t shots = ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField);
+    activate->OnInput(0, press);
+    Frame();
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyShotsField), shots) << "nothing fired";
+    std::vector<std::string> lines;
+    for (const auto& line : MissionMachine->messageLines)
+        if (line[0]) lines.emplace_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>{"MISSILE BATTERY 5 HAS NO ENERGY SUPPLY: NO GENERATOR TOUCHES IT"});
     EndSkirmish();
 }
 

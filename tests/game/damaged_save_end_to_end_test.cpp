@@ -399,9 +399,9 @@ TEST_F(DamagedSaveEndToEndTest, ASetUpSaveNamingACopyItDoesNotCarryIsRefusedACar
         {"career game", 1, "savegame\\crv0001.a", "", "savegame\\crv0002.a", false},
     };
     dir_.Write("CFD/CFF0", "the set-up copy");
-    // The career file is a fortress design, as the load wants what it
-    // writes back to be.
-    dir_.Write("SaveGame/crv0001.a", test::WriteDesignFile(test::DesignFileDesc{}));
+    // The career file is a design the mission's start takes (one of the
+    // battle's), as the save wants what it carries to be.
+    dir_.Write("SaveGame/crv0001.a", test::WriteDesignFile(test::DesignFileOf(designs_[0])));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameKind = c.kind;
@@ -410,6 +410,11 @@ TEST_F(DamagedSaveEndToEndTest, ASetUpSaveNamingACopyItDoesNotCarryIsRefusedACar
         ASSERT_TRUE(SaveGame("SaveGame\\good.sav"));
         const std::string good = Read("good.sav");
         ASSERT_TRUE(ScanSaveFile(nullptr, "SaveGame\\good.sav"));
+        const std::string ownName = std::string(c.ownPath) + '\0';
+        bool carried = false;
+        for (const Chunk& chunk : SplitSaveChunks(good))
+            carried = carried || (chunk.type == 13 && chunk.bytes.compare(16 + 6, ownName.size(), ownName) == 0);
+        ASSERT_TRUE(carried) << "the save carries its own file";
         const size_t statistics = FirstRecordOf(good, 14);
         ASSERT_NE(statistics, 0u);
         // The path that changes: slot 1's in the set-up game, the player's

@@ -16,6 +16,8 @@
 #include "savegame/scan_save_file.h"
 #include "save_file_fixture.h"
 #include "support/design_file_writer.h"
+#include "support/fort/fort_design_files.h"
+#include "support/fort/fort_game_fixture.h"
 
 namespace velmora {
 namespace {
@@ -117,11 +119,16 @@ TEST_F(SaveGameTest, AnEmptyGameWritesNoObjectChunks) {
 }
 
 TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
+    // The unit types a career file's design is judged by, and a mission of
+    // the career (the career's start judges it at that mission's level).
+    FortGameFixture game;
+    const uint16_t mission = CurrentMission;
+    CurrentMission = 9;
     for (int i = 0; i < 4; ++i) dir_.Write("CFD/CFF" + std::to_string(i), std::vector<uint8_t>(size_t(10 + i), uint8_t(i)));
-    const std::vector<uint8_t> careerFile = WriteDesignFile(DesignFileDesc{});
+    const std::vector<uint8_t> careerFile = WriteDesignFile(SoundSmallDesign());
     dir_.Write("savegame/crv0001.a", careerFile);
     dir_.Write("savegame/crv0002.a", careerFile);
-    Score = new ScoreScreen;
+    ASSERT_NE(Score, nullptr);
     Score->localPlayer = 1;
     std::strcpy(reinterpret_cast<char*>(Score->records[1] + kFortPathOffset), "savegame\\crv0002.a");
     // A set-up game embeds the copies its slots' records name: slot 1's
@@ -158,16 +165,22 @@ TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
     ASSERT_TRUE(GameFileSystem()->RemoveLooseFile("savegame\\crv0002.a"));
     ASSERT_TRUE(SaveGame("SaveGame\\k.sav"));
     for (const auto& chunk : Chunks(dir_.Read("SaveGame/k.sav"))) EXPECT_NE(chunk.type, 13u);
-    // Nor is one that does not read as a design (the mission's start could
-    // not read it either): the game is saved without it, and the save
-    // scans good.
-    dir_.Write("savegame/crv0002.a", std::string("two"));
+    // Nor is one that does not read as a design, nor one whose design the
+    // mission's start would not take (no command unit): the start gave
+    // either up for the mission's own. The game is saved without it, and
+    // the save scans good.
+    DesignFileDesc commandless = SoundSmallDesign();
+    commandless.units.erase(commandless.units.begin());
     CurrentWorld = 0;
     MissionScriptNumber = 0;
     InstallScripts("greyvale", "mission0");
-    ASSERT_TRUE(SaveGame("SaveGame\\k.sav"));
-    for (const auto& chunk : Chunks(dir_.Read("SaveGame/k.sav"))) EXPECT_NE(chunk.type, 13u);
-    EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\k.sav"));
+    for (const std::vector<uint8_t>& damaged : {std::vector<uint8_t>{'t', 'w', 'o'}, WriteDesignFile(commandless)}) {
+        dir_.Write("savegame/crv0002.a", damaged);
+        ASSERT_TRUE(SaveGame("SaveGame\\k.sav"));
+        for (const auto& chunk : Chunks(dir_.Read("SaveGame/k.sav"))) EXPECT_NE(chunk.type, 13u);
+        EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\k.sav"));
+    }
+    CurrentMission = mission;
 }
 
 TEST_F(SaveGameTest, AMissingFortressFileFailsTheSaveAndKeepsTheOldOne) {

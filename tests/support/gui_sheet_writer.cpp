@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "gameui/gui_layout.h"
 #include "gameui/gui_layout_data.h"
 #include "gameui/text/bitmap_font.h"
+#include "host/base/pixel_font.h"
 #include "image/lbm_file.h"
 
 namespace velmora::test {
@@ -67,35 +69,86 @@ void GlyphColumns(int code, int& first, int& width) {
     width = hi - lo + 1;
 }
 
-// Font 0: the glyphs as they are; font 1: bold (one more column) and one
-// row taller; font 2: twice the size.
-struct FontStyle {
-    int scale;
-    int bold;
-    int height;
+// A glyph as a font row of the sheet carries it: rows of '#' (ink) and
+// '.', all as wide as the glyph, as many as the font is high.
+using GlyphRows = std::vector<std::string>;
+
+// The small glyphs, each pixel scale x scale: the used columns of the 3 x 5
+// grid (a space two blank columns).
+GlyphRows SmallGlyph(int code, int scale) {
+    int first = 0, used = 0;
+    GlyphColumns(code, first, used);
+    GlyphRows rows(size_t(5 * scale), std::string(size_t(used * scale), '.'));
+    for (int gy = 0; gy < 5 * scale; ++gy)
+        for (int gx = 0; gx < used * scale; ++gx)
+            if (GlyphBit(code, first + gx / scale, gy / scale)) rows[size_t(gy)][size_t(gx)] = '#';
+    return rows;
+}
+GlyphRows SmallGlyph1(int code) { return SmallGlyph(code, 1); }
+GlyphRows SmallGlyph2(int code) { return SmallGlyph(code, 2); }
+
+// The lines' font is eight rows high, as many as a font row of the sheet
+// leaves below its marker row (the next marker row lies ten below): the
+// glyphs' seven and, as in the small fonts, a blank row under them. The
+// lines of a box stand one font height apart and the box's frame runs
+// along that last row, as the ring's lines stand a line height apart with
+// a rim round their strokes: nothing of a glyph may reach it.
+constexpr int kLineFontRows = 8;
+
+// The small letters whose tails the program's font hangs two rows under
+// the base line, drawn with their tails in the seven rows: bowl and branch
+// on the small letters' middle rows, the tail turning on the base line.
+struct ShortTail {
+    char code;
+    const char* rows[kPixelGlyphBaseRows];
 };
-constexpr FontStyle kFontStyles[3] = {{1, 0, 5}, {1, 1, 6}, {2, 0, 10}};
+constexpr ShortTail kShortTails[] = {
+    {'g', {".....", ".....", ".####", "#...#", ".####", "....#", ".###."}},
+    {'j', {"...#", "....", "..##", "...#", "...#", "#..#", ".##."}},
+    {'p', {".....", ".....", "####.", "#...#", "####.", "#....", "#...."}},
+    {'q', {".....", ".....", ".####", "#...#", ".####", "....#", "....#"}},
+    {'y', {".....", ".....", "#...#", "#...#", ".####", "....#", ".###."}},
+};
+
+// The lines over the view and the chat: the program's own pixel font,
+// capitals and figures seven rows high with strokes one pixel wide and
+// their counters open (the small letters with the short tails above); a
+// space three columns, code 127 (no character of any text) a block.
+GlyphRows LineGlyph(int code) {
+    GlyphRows rows;
+    for (const ShortTail& t : kShortTails)
+        if (t.code == code) rows.assign(std::begin(t.rows), std::end(t.rows));
+    if (rows.empty()) {
+        if (code == ' ') return GlyphRows(kPixelGlyphBaseRows, "...");
+        const PixelFontGlyph* g = FindPixelGlyph(uint8_t(code));
+        if (!g) return GlyphRows(kPixelGlyphBaseRows, "#####");
+        for (int r = 0; r < g->RowCount(); ++r) rows.emplace_back(g->rows[r]);
+    }
+    return rows;
+}
+
+// Font 0: the small glyphs; font 1 (the lines over the view and the chat
+// box): the pixel font; font 2: the small glyphs twice the size.
+struct FontStyle {
+    int height;
+    int cell;  // the glyphs' spacing along the row, wider than the widest
+    GlyphRows (*glyph)(int code);
+};
+constexpr FontStyle kFontStyles[3] = {{5, 5, SmallGlyph1}, {kLineFontRows, 7, LineGlyph}, {10, 8, SmallGlyph2}};
 
 void DrawFonts(GuiArtImage& sheet) {
     for (int f = 0; f < kGuiFontCount; ++f) {
         const FontStyle& style = kFontStyles[f];
-        const int cell = 3 * style.scale + style.bold + 2;
         for (int range = 0; range < 3; ++range) {
             const int y = kFontMarkerRows[f][range];
             for (int row = 0; row < style.height; ++row) sheet.At(0, y + 2 + row) = kWhite;
             for (int k = 0; k < 32; ++k) {
-                const int code = 32 + 32 * range + k;
-                int first = 0, used = 0;
-                GlyphColumns(code, first, used);
-                const int width = used * style.scale + style.bold;
-                const int x = 2 + k * cell;
-                for (int i = 0; i < width; ++i) sheet.At(x + i, y) = kHighlight;
-                for (int gy = 0; gy < 5 * style.scale; ++gy)
-                    for (int gx = 0; gx < used * style.scale; ++gx)
-                        if (GlyphBit(code, first + gx / style.scale, gy / style.scale)) {
-                            sheet.At(x + gx, y + 2 + gy) = kWhite;
-                            if (style.bold) sheet.At(x + gx + 1, y + 2 + gy) = kWhite;
-                        }
+                const GlyphRows rows = style.glyph(32 + 32 * range + k);
+                const int x = 2 + k * style.cell;
+                for (size_t i = 0; i < rows[0].size(); ++i) sheet.At(x + int(i), y) = kHighlight;
+                for (size_t gy = 0; gy < rows.size() && int(gy) < style.height; ++gy)
+                    for (size_t gx = 0; gx < rows[gy].size(); ++gx)
+                        if (rows[gy][gx] == '#') sheet.At(x + int(gx), y + 2 + int(gy)) = kWhite;
             }
         }
     }

@@ -119,6 +119,11 @@ SaveFileWriter& SaveFileWriter::Route(uint32_t a, uint32_t b, const std::vector<
 
 SaveFileWriter& SaveFileWriter::End() { return Chunk(0, 0, 0, {}); }
 
+SaveFileWriter& SaveFileWriter::Saved(const SavedChunk& chunk) {
+    Put(bytes_, chunk.bytes.data(), chunk.bytes.size());
+    return *this;
+}
+
 SaveFileWriter& SaveFileWriter::Truncate(size_t n) {
     bytes_.resize(n < bytes_.size() ? bytes_.size() - n : 0);
     return *this;

@@ -1,6 +1,7 @@
 // Save files for tests, chunk by chunk: any chunk header (version, type,
 // count, size) with any body, the records whose size the format fixes
-// filled with a byte pattern, embedded files and routes, and truncation.
+// filled with a byte pattern, embedded files and routes, another file's
+// chunks as they stand, and truncation.
 // The sizes are this writer's own table, kept apart from the game's.
 #pragma once
 
@@ -43,6 +44,13 @@ struct SaveHeaderFields {
 };
 std::vector<uint8_t> SaveHeaderBytes(const SaveHeaderFields& fields);
 
+// A chunk of a save file as the file holds it: its type and its bytes
+// (the 16-byte header and the body).
+struct SavedChunk {
+    uint32_t type;
+    std::string bytes;
+};
+
 class SaveFileWriter {
 public:
     // Any chunk: header then body as given.
@@ -64,6 +72,8 @@ public:
     // A route: {a, b, n} then the pairs (n = pairs.size() / 2 unless given).
     SaveFileWriter& Route(uint32_t a, uint32_t b, const std::vector<float>& pairs, int64_t n = -1);
     SaveFileWriter& End();
+    // A chunk of another file as that file holds it (SplitSaveChunks).
+    SaveFileWriter& Saved(const SavedChunk& chunk);
     // Drops the last n bytes.
     SaveFileWriter& Truncate(size_t n);
 
@@ -75,13 +85,6 @@ private:
 
 // A minimal good file: header, script, views and blocks, route, end.
 std::vector<uint8_t> MinimalSaveFile(const SaveHeaderFields& fields = {});
-
-// A chunk of a save file as the file holds it: its type and its bytes
-// (the 16-byte header and the body).
-struct SavedChunk {
-    uint32_t type;
-    std::string bytes;
-};
 
 // The file's chunks in their order; a last chunk cut short keeps what is
 // there.

@@ -58,7 +58,8 @@ TEST_F(UnitSalvo, FiresItsCountAtThePeriodThenEnds) {
     EXPECT_EQ(unit_.actionUpdate[7], nullptr);  // the count is spent
     EXPECT_EQ(unit_.actionFlags & kActionIdle, kActionIdle);
     EXPECT_FLOAT_EQ(unit_.energyLevel, 70.0f);
-    EXPECT_EQ(unit_.targetSearchMode, 3u);
+    EXPECT_EQ(unit_.launchState, kLaunchAtRandomPoints);
+    EXPECT_EQ(unit_.targetSearchMode, 0u) << "the salvo set an auto-target setting nobody gave";
 }
 
 TEST_F(UnitSalvo, EndsWithoutFiringWhenShortOfEnergyOrOnACopy) {

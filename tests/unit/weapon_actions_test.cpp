@@ -245,12 +245,18 @@ TEST_F(WeaponActionTest, VariantsFireTheirShotsAndVariantSeventeenPaysOre) {
         FortBuilder builder;
         builder.liveTest[0] = 1;
         if (c.liveTest) TheFortBuilder = &builder;
+        unit_->targetSearchMode = 2;  // the player's jewel
+        unit_->launchState = 0;
         Start(2, {0.2f / kScale, 0.2f / kScale, 0.2f / kScale, 0.2f / kScale}, c.variant);
         RunToEnd();
         TheFortBuilder = nullptr;
         EXPECT_FALSE(Armed());
         EXPECT_EQ(CountActive(kProjectilePool), c.shots);
         EXPECT_FLOAT_EQ(fort_->ore, 10.0f - c.orePaid);
+        // A shot at the point ahead keeps the jewel's setting (the panel
+        // shows it); the launch has its own state.
+        EXPECT_EQ(unit_->targetSearchMode, 2u);
+        EXPECT_EQ(unit_->launchState, c.unitClass == 35 ? kLaunchAtFixedPoint : 0u);
     }
 }
 
@@ -552,6 +558,7 @@ TEST_F(WeaponActionTest, ARotaryLauncherFiresRoundItsSixPositions) {
     Start(16, {2.0f, 2.0f}, 0, 1);
     EXPECT_FALSE(Armed());  // armed only when asked to act
     // Tubes move 0.002 a tick to 0.003; two ticks of pause.
+    unit_->targetSearchMode = 0;  // no jewel given: AUTO TARGET NONE
     Start(16, {2.0f, 2.0f});
     const int tubes[6] = {2, 3, 4, 5, 7, 6};
     for (int p = 0; p < 7; ++p) {
@@ -559,7 +566,8 @@ TEST_F(WeaponActionTest, ARotaryLauncherFiresRoundItsSixPositions) {
         unit_->Update();  // launches at the position's point
         EXPECT_EQ(CountActive(kProjectilePool), p + 1);
         EXPECT_EQ(unit_->primaryTarget.kind, kTargetWorldPoint);
-        EXPECT_EQ(unit_->targetSearchMode, 4u);
+        EXPECT_EQ(unit_->launchState, kLaunchAtFixedPoint);
+        EXPECT_EQ(unit_->targetSearchMode, 0u) << "the launch set an auto-target setting nobody gave";
         const float a = float(p % 6) * 3.14159265f / 3.0f + fort_->heading;
         EXPECT_NEAR(unit_->primaryTarget.x, at_[0] + 25.1f * std::sin(a), 1e-3f);
         EXPECT_NEAR(unit_->primaryTarget.z, at_[2] + 25.1f * std::cos(a), 1e-3f);

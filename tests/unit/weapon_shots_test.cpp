@@ -124,10 +124,19 @@ TEST_F(WeaponTest, ShotsFlyAtANearbyDecoyUnlessTheyIgnoreDecoys) {
     unit_->targetSearchMode = 0;  // decoy mask 255
     const struct {
         uint32_t groupFlags;
+        uint32_t launchState;
         bool diverted;
-    } cases[] = {{0, true}, {0x400000, false}};
+    } cases[] = {
+        {0, 0, true},
+        {0x400000, 0, false},
+        // A launch at a point aims by its own state (mask 0), whatever
+        // the unit's auto-target setting.
+        {0, kLaunchAtFixedPoint, false},
+        {0, kLaunchAtRandomPoints, false},
+    };
     for (const auto& c : cases) {
         Row(10).groupFlags = c.groupFlags;
+        unit_->launchState = c.launchState;
         GameSrand(3);
         MovingObject* o = MovingObject::LaunchFromUnit(&FreeObjects[kProjectilePool], ProjTypeAt(10), unit_, from);
         float out[3];
@@ -137,6 +146,7 @@ TEST_F(WeaponTest, ShotsFlyAtANearbyDecoyUnlessTheyIgnoreDecoys) {
         o->Release(0);
     }
     // An aim state outside the tables reads entry 0 (mask 255) safely.
+    unit_->launchState = 0;
     unit_->targetSearchMode = 99;
     Row(10).groupFlags = 0;
     MovingObject* o = MovingObject::LaunchFromUnit(&FreeObjects[kProjectilePool], ProjTypeAt(10), unit_, from);

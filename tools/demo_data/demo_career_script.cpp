@@ -274,8 +274,6 @@ std::vector<uint8_t> CareerMissionScript(const CareerMission& row) {
     }
     if (row.timeLimitMinutes > 0) m.Emit("set_f32", {Var(kCareerVarTimeLimit), F32(limitMs)});
     m.Emit("text_str", {U8(kCareerMessageText), Str(message)});
-    m.Emit("print_str", {Str(row.title)});
-    for (const CareerGoal& g : row.goals) m.Emit("print_str", {Str("GOAL: " + CareerGoalWords(g, row))});
     // The player's fortress: the one carried from the mission before; when
     // none is (its file is missing: a mission chosen by number, or the
     // first), or the carried design did not pass the design check (which
@@ -320,6 +318,11 @@ std::vector<uint8_t> CareerMissionScript(const CareerMission& row) {
     }
     CreateAt(m, CareerPlayerDesignFile(row.mission), kCareerPlayerKind, start, kCareerPlayerFort);
     m.Label("player_in");
+    // The title and the goals over the view, once the player's fortress is
+    // settled: the world reset that makes way for the mission's own fortress
+    // clears the message lines, so lines printed before it would never show.
+    m.Emit("print_str", {Str(row.title)});
+    for (const CareerGoal& g : row.goals) m.Emit("print_str", {Str("GOAL: " + CareerGoalWords(g, row))});
     if (row.ally) {
         // The depot's cannon looks for the raiders' units by itself.
         CreateAt(m, kCareerDepotDesignFile, kCareerDepotKind, places[1], kCareerDepotFort);

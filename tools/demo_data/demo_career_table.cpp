@@ -67,8 +67,9 @@ std::vector<CareerMission> BuildCareer() {
          {Enemy(D::kScout, 0), Enemy(D::kScout, 1)}, false, 0, "",
          Layout({-1700, -1200}, {{1500, 1300}, {1900, -350}})});
     add({0, "GUARD THE DEPOT",
-         "OUR DEPOT HOVERS BESIDE YOUR START. TWO RAIDERS COME FOR IT FROM THE NORTH-WEST AND THE NORTH-EAST. KEEP "
-         "THEM OFF THE DEPOT AND SHOOT THEM DOWN.",
+         "OUR DEPOT HOVERS BESIDE YOUR START. TWO RAIDERS COME FOR IT FROM THE NORTH-WEST AND THE NORTH-EAST. WATCH "
+         "FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE NORTH SIDE OF THE DEPOT, NO FARTHER FROM IT THAN YOU "
+         "START: THERE THE RAIDERS MEET YOUR CANNONS FIRST. SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1)}, true, 0, "",
          Layout({340, -1170}, {{-1500, 1150}, {1600, 1100}}, {350, -1300})});
@@ -97,11 +98,12 @@ std::vector<CareerMission> BuildCareer() {
          {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 60)}, false, 0, "",
          Layout({1800, -650}, {{-2100, -700}, {-900, -1450}})});
     add({0, "STAND BY THE DEPOT",
-         "THE DEPOT IS BACK IN THE FIELD. TWO RAIDERS COME FOR IT FROM THE WEST AND THE NORTH-EAST, A HUNTER LATER "
-         "FROM THE NORTH. KEEP IT FLYING.",
+         "THE DEPOT IS BACK IN THE FIELD. TWO RAIDERS COME FOR IT FROM THE NORTH-WEST AND THE NORTH-EAST, A HUNTER "
+         "LATER FROM THE NORTH THROUGH THE PASS. WATCH FOR THEM ON YOUR RADAR. STAND ON THE NORTH SIDE OF THE DEPOT, "
+         "NO FARTHER FROM IT THAN YOU START, AND KEEP IT FLYING.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies)},
          {Enemy(D::kRaider, 0), Enemy(D::kRaider, 1), Enemy(D::kHunter, 2, 40)}, true, 0, "",
-         Layout({190, -1120}, {{-2300, -450}, {2200, -350}, {0, 1450}}, {200, -1250})});
+         Layout({190, -1120}, {{-1300, -100}, {1800, 0}, {0, 1450}}, {200, -1250})});
     add({0, "THE SAWTOOTH PASS",
          "THREE HUNTERS GUARD THE PASS. THEY COME OUT ONE AFTER ANOTHER. CLEAR THE PASS WITHIN SEVEN MINUTES.",
          {Goal(G::kDestroyEnemies), Goal(G::kKeepFortress), Goal(G::kWinInTime)},
@@ -132,7 +134,8 @@ std::vector<CareerMission> BuildCareer() {
     // The mirror lake: the depot again, heavier fighting.
     add({0, "THE MIRROR DEPOT",
          "OUR DEPOT HOVERS BY THE LAKE. A WARDEN AND A HUNTER COME FOR IT AT ONCE FROM THE NORTH-WEST AND THE "
-         "NORTH-EAST, A SECOND HUNTER LATER FROM THE NORTH. GUARD IT AND SHOOT THEM DOWN.",
+         "NORTH-EAST, A SECOND HUNTER LATER FROM THE NORTH. WATCH FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE "
+         "NORTH SIDE OF THE DEPOT, NO FARTHER FROM IT THAN YOU START, AND SHOOT THEM DOWN.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1), Enemy(D::kHunter, 2, 100)}, true, 0, "",
          Layout({0, -920}, {{-1600, 1150}, {1650, 1100}, {0, 1500}}, {0, -1050})});
@@ -167,11 +170,12 @@ std::vector<CareerMission> BuildCareer() {
          Layout({-1300, -1050}, {{1600, 1100}, {1900, 300}, {500, 1550}, {-700, 1550}})});
     add({0, "THE LAST DEPOT",
          "OUR LAST DEPOT HOVERS ON THE SHORE. THREE HUNTERS AND A BATTLESHIP COME FOR IT ONE AFTER ANOTHER, FROM "
-         "THE NORTH-WEST, THE NORTH-EAST, THE NORTH AND THE EAST. GUARD IT.",
+         "THE NORTH-WEST, THE NORTH-EAST AND THE NORTH. WATCH FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE NORTH "
+         "SIDE OF THE DEPOT, NO FARTHER FROM IT THAN YOU START, AND GUARD IT.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
          {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kBattleship, 2, 110), Enemy(D::kHunter, 3, 180)}, true, 0,
          "",
-         Layout({40, -1025}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {2150, -300}}, {0, -1150})});
+         Layout({40, -1025}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {700, 1000}}, {0, -1150})});
     add({0, "THE FLEET",
          "THE ENEMY FLEET GATHERS ON THE LAVA LAKE: A BATTLESHIP, TWO WARDENS AND TWO HUNTERS, ONE AFTER ANOTHER. "
          "SHOOT THEM ALL DOWN.",
@@ -254,18 +258,25 @@ constexpr float kOpenX = 2700.0f, kOpenZ = 1800.0f;
 constexpr float kMoundFoot = 110.0f;
 
 // A guard mission's keeper starts beside the depot, on the side its
-// attackers come from: not on top of it (kDepotNearest), and near enough
-// that from its start its cannons reach an attacker standing off the
-// depot on the side each enemy comes from (the enemies' AI keeps its
-// standoff distance from its target; a cannon reaches its strength times
-// its reach factor, measured from where it stands, up to kKeeperEdge off
-// the fortress's middle). It faces the depot turned aside by kDepotAside,
+// attackers come from (every enemy's place within kGuardArc of the side
+// the orders name, as the depot sees it): not on top of it
+// (kDepotNearest), and near enough that from anywhere the orders let it
+// hold (on that side, within the way's sector of the compass, and no
+// farther from the depot than it starts) its cannons reach an attacker
+// standing off the depot on the side each enemy comes from (the enemies'
+// AI keeps its standoff distance from its target; a cannon reaches its
+// strength times its reach factor, measured from where it stands, up to
+// kKeeperEdge off the fortress's middle). The places the check tries
+// are kGuardSteps apart across the sector and out to the start's distance.
+// It faces the depot turned aside by kDepotAside,
 // so that the chase camera behind it shows the depot beside the keeper,
 // not hidden behind it: at least kDepotOffLine off the camera's axis,
 // inside the view's width by kViewMargin, and near enough for its units
 // to be drawn at every detail setting (their models' row of the scene's
 // distances, 1, at its coarsest set).
 constexpr float kDepotNearest = 100.0f, kKeeperEdge = 30.0f;
+constexpr float kGuardArc = 3.14159265358979f / 3.0f;
+constexpr int kGuardSteps = 4;
 constexpr float kDepotAside = 0.7f, kDepotOffLine = 0.2f, kViewMargin = 0.15f;
 constexpr int kUnitLodRow = 1;
 
@@ -295,6 +306,27 @@ constexpr const char* kCompass[8] = {"NORTH",     "NORTH-EAST", "EAST",      "SO
 const char* CompassWay(const CareerSpot& from, const CareerSpot& to) {
     const float eighths = std::atan2(to.x - from.x, to.z - from.z) / (6.28318530717959f / 8.0f);
     return kCompass[(int(std::lround(eighths)) % 8 + 8) % 8];
+}
+
+// The words that name the depot's side a guard mission's keeper holds:
+// "THE", a way of the compass, "SIDE OF THE DEPOT".
+std::string GuardSidePhrase(const char* way) { return std::string("THE ") + way + " SIDE OF THE DEPOT"; }
+
+// A text without the depot's sides it names: what is left names the ways
+// the enemies come from.
+std::string WithoutGuardSides(const std::string& text) {
+    std::string out = text;
+    for (const char* way : kCompass) {
+        const std::string phrase = GuardSidePhrase(way);
+        for (size_t at; (at = out.find(phrase)) != std::string::npos;) out.erase(at, phrase.size());
+    }
+    return out;
+}
+
+// Where the keeper stands in the orders' reading (kGuardSteps): the depot's
+// side at `bearing`, turned by `turn`, `distance` off the depot.
+CareerSpot GuardPlace(const CareerSpot& depot, float bearing, float turn, float distance) {
+    return {depot.x + distance * std::sin(bearing + turn), depot.z + distance * std::cos(bearing + turn)};
 }
 
 // A point of a way from a to b within the lake's ellipse.
@@ -484,6 +516,28 @@ std::string CareerGoalWords(const CareerGoal& goal, const CareerMission& row) {
     return "";
 }
 
+std::vector<std::string> CareerGuardSides(const std::string& orders) {
+    std::vector<std::pair<size_t, std::string>> named;
+    for (const char* way : kCompass) {
+        const std::string phrase = GuardSidePhrase(way);
+        for (size_t at = 0; (at = orders.find(phrase, at)) != std::string::npos; at += phrase.size())
+            named.emplace_back(at, way);
+    }
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> sides;
+    for (const auto& n : named) sides.push_back(n.second);
+    return sides;
+}
+
+bool CompassBearing(const std::string& way, float* bearing) {
+    for (int i = 0; i < 8; ++i)
+        if (way == kCompass[i]) {
+            *bearing = Wrapped(float(i) * kCompassHalfSector * 2.0f);
+            return true;
+        }
+    return false;
+}
+
 float CareerUnitAvailability(int mission) {
     MissionTableRow row;
     return GetMissionTableRow(uint16_t(mission), &row) ? row.careerValue : 0.0f;
@@ -645,18 +699,45 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
         }
         if (m.ally && !WayIsClear(valley, l.start.x, l.start.z, l.depot.x, l.depot.z, kWayClearance))
             fault("a mountain between the start and the depot");
-        if (m.ally) {
-            // Waiting at its start, the keeper's cannons reach an attacker
-            // at the depot on the side each enemy comes from.
+        // A guard mission's orders name the depot's side the keeper holds
+        // and how near; no other mission's name one.
+        const std::vector<std::string> sides = CareerGuardSides(m.briefing);
+        if (!m.ally && !sides.empty()) fault("orders that name a depot's side and no depot");
+        float sideBearing = 0.0f;
+        if (m.ally && (sides.size() != 1 || !CompassBearing(sides[0], &sideBearing)))
+            fault("orders that do not name the one side of the depot to hold");
+        if (m.ally && sides.size() == 1 && CompassBearing(sides[0], &sideBearing)) {
+            const std::string& side = sides[0];
+            if (CompassWay(l.depot, l.start) != side)
+                fault("the start not on the depot's " + side + " side the orders name");
+            if (m.briefing.find(kCareerGuardNearWords) == std::string::npos)
+                fault("orders that do not say how near the depot to hold");
+            // Holding where the orders say, the keeper stands between the
+            // depot and every enemy, and its cannons reach an attacker at
+            // the depot on the side each enemy comes from.
+            const float farthest = Distance(l.start, l.depot);
             for (size_t p = 0; p < l.enemyPlaces.size(); ++p) {
                 const CareerSpot& e = l.enemyPlaces[p];
+                if (std::fabs(Wrapped(std::atan2(e.x - l.depot.x, e.z - l.depot.z) - sideBearing)) > kGuardArc)
+                    fault("enemy place " + std::to_string(p) + " beyond the depot's " + side + " side");
                 const float d = std::max(Distance(e, l.depot), 1.0f);
                 const CareerSpot attacker{l.depot.x + (e.x - l.depot.x) * kFortAiStandoff / d,
                                           l.depot.z + (e.z - l.depot.z) * kFortAiStandoff / d};
-                if (Distance(attacker, l.start) > KeeperCannonReach())
-                    fault("the keeper's cannons do not reach from the start an attacker at the depot from enemy place " +
-                          std::to_string(p));
+                bool reached = true;
+                for (int a = -kGuardSteps; a <= kGuardSteps && reached; ++a)
+                    for (int r = 1; r <= kGuardSteps && reached; ++r) {
+                        const float turn = kCompassHalfSector * float(a) / kGuardSteps;
+                        const CareerSpot at = GuardPlace(l.depot, sideBearing, turn, farthest * float(r) / kGuardSteps);
+                        if (Distance(attacker, at) > KeeperCannonReach()) {
+                            fault("the keeper's cannons do not reach, from " + spotName(at) +
+                                  " where the orders let it hold, an attacker at the depot from enemy place " +
+                                  std::to_string(p));
+                            reached = false;
+                        }
+                    }
             }
+        }
+        if (m.ally) {
             // The first view: the depot beside the keeper, inside the view
             // and drawn.
             const float heading = CareerStartHeading(m);
@@ -673,7 +754,7 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
             const CareerSpot& from = m.ally ? l.depot : l.start;
             std::set<std::string> ways;
             for (const CareerSpot& e : l.enemyPlaces) ways.insert(CompassWay(from, e));
-            const std::set<std::string> told = CompassWords(m.briefing);
+            const std::set<std::string> told = CompassWords(WithoutGuardSides(m.briefing));
             for (const std::string& w : told)
                 if (!ways.count(w)) fault("the briefing's '" + w + "', from where no enemy comes");
             if (m.ally)

@@ -89,6 +89,23 @@ struct CareerMission {
 const std::vector<CareerMission>& CareerMissions();
 const CareerMission& CareerMissionOf(int mission);
 
+// What a guard mission's orders tell the keeper: the side of the depot it
+// holds, by a way of the compass ("HOLD YOUR FORTRESS ON THE NORTH SIDE OF
+// THE DEPOT"), and how near, in the words kCareerGuardNearWords (no farther
+// from the depot than it starts). Anywhere on that side (within the way's
+// sector of the compass, kCompassHalfSector either side of its bearing, as
+// the depot sees it) and that near, the keeper stands between the depot
+// and every enemy with the depot's attackers within its cannons' reach:
+// the table's check holds every guard row to it.
+inline constexpr const char* kCareerGuardNearWords = "NO FARTHER FROM IT THAN YOU START";
+inline constexpr float kCompassHalfSector = 3.14159265358979f / 8.0f;
+// The ways a text names as the depot's side to hold ("NORTH" for "THE
+// NORTH SIDE OF THE DEPOT"), in order.
+std::vector<std::string> CareerGuardSides(const std::string& orders);
+// The bearing of a way of the compass ("EAST": a half pi), clockwise from
+// north (+z) towards east (+x); false for a word that is no way.
+bool CompassBearing(const std::string& way, float* bearing);
+
 // What a row's words and numbers come to.
 std::string CareerGoalWords(const CareerGoal& goal, const CareerMission& row);
 std::string CareerDesignName(CareerDesign design);
@@ -118,9 +135,11 @@ float CareerEnemyHeading(const CareerMission& row, const CareerSpot& place);
 // one; words the pages can draw (no word longer than a line takes);
 // places in the open ground of the mission's valley, apart, joined by
 // ways no mountain blocks, each mission's start its own among its
-// valley's; a depot the player reaches well before any enemy can, the
-// keeper starting beside it on the side the enemies come from, within its
-// cannons' reach of an attacker at the depot, and the depot in the first
+// valley's; a depot the player reaches well before any enemy can, its
+// orders naming the one side of it to hold and how near (and no other
+// mission's naming one), the keeper starting on that side, every enemy
+// coming from that side, the keeper's cannons reaching an attacker at the
+// depot from anywhere the orders let it hold, and the depot in the first
 // view (beside the keeper, inside the view, near enough to be drawn); an
 // ore hill that is one of the valley's; every word of the briefing about
 // the scenery naming something that is there, every way of the compass it

@@ -152,6 +152,12 @@ void DrawScreenFrame() {
     }
 }
 
+void GameScreenGui::RestoreTreePanel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!HasSprites() || appliedViewMode != 0 || HudBuilderTreeMode()) return;
+    DrawSpritePiece(Hud(kSpriteTreePanel), x, y, width, height, kPanelList);
+    if (WideScreen()) DrawSpritePiece(Hud(kSpriteTreePanelWide), x, y, width, height, kPanelList);
+}
+
 void DrawTreePanel() {
     GameScreenGui* gui = TheGameScreenGui;
     if (!gui) return;

@@ -244,6 +244,20 @@ void GameScreenGui::DrawSpriteAtAndAdd(int32_t x, int32_t y, const GuiSprite& sp
     if (list) AddDirtyRect(DirtyRect{x - sprite.hotX, y - sprite.hotY, sprite.width, sprite.height}, list, merge);
 }
 
+void GameScreenGui::DrawSpritePiece(const GuiSprite& sprite, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int list) {
+    const int32_t left = sprite.x - sprite.hotX, top = sprite.y - sprite.hotY;
+    const int32_t x0 = std::max(x, left), y0 = std::max(y, top);
+    const int32_t x1 = std::min(x + width, left + sprite.width), y1 = std::min(y + height, top + sprite.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    GuiSprite piece = sprite;
+    piece.sheetX = int16_t(sprite.sheetX + (x0 - left));
+    piece.sheetY = int16_t(sprite.sheetY + (y0 - top));
+    piece.width = int16_t(x1 - x0);
+    piece.height = int16_t(y1 - y0);
+    DrawSpriteAtAndAdd(x0 + sprite.hotX, y0 + sprite.hotY, piece, FullScreenClip, 0, list, 1);
+}
+
 void GameScreenGui::SubtractDirtyRect(int list, const DirtyRect& rect) {
     if (list == kPanelList)
         panelCount = velmora::SubtractDirtyRect(panelList, panelCount, kPanelListCapacity, rect, scratch,

@@ -202,6 +202,14 @@ struct GameScreenGui {
     void DrawSpriteAndAdd(const GuiSprite& sprite, const ClipRect& clip, int flags, int list, int merge);
     void DrawSpriteAtAndAdd(int32_t x, int32_t y, const GuiSprite& sprite, const ClipRect& clip, int flags, int list,
                             int merge);
+    // The part of the sprite, drawn at its own place, that lies in the
+    // screen rectangle (x, y, width, height): a panel's background put
+    // back under something drawn over it. Added to the list (0 none),
+    // merged.
+    void DrawSpritePiece(const GuiSprite& sprite, int32_t x, int32_t y, int32_t width, int32_t height, int list);
+    // The tree panel's background (as the frame draws it) put back over
+    // the screen rectangle: a control that went off leaves no trace.
+    void RestoreTreePanel(int32_t x, int32_t y, int32_t width, int32_t height);
     // Cuts rect out of this frame's list 1 or 2.
     void SubtractDirtyRect(int list, const DirtyRect& rect);
     // Merges through the scratch list (see dirty_rect.h); the result holds

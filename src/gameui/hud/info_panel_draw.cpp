@@ -68,10 +68,7 @@ struct Panel {
         if (gui.closeUpType) {
             FillRectRows(left, top, bg.width, bottom - top, hud::Colour(kCloseUpFill), FullScreenClip);
         } else {
-            GuiSprite band = bg;
-            band.sheetY = int16_t(bg.sheetY + (top - bgTop));
-            band.height = int16_t(bottom - top);
-            gui.DrawSpriteAtAndAdd(left + bg.hotX, top + bg.hotY, band, FullScreenClip, 0, 0, 0);
+            gui.DrawSpritePiece(bg, left, top, bg.width, bottom - top, 0);
         }
         gui.AddRect(left, top, bg.width, bottom - top, kPanelList, 1);
     }

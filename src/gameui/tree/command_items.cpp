@@ -199,7 +199,8 @@ int32_t SelfDestructLeft(const Fort& fort) {
 }
 
 // Why ACTIVATE did nothing, on the game's message lines: the unit's name
-// and what it waits for (how far its charge has come).
+// and what it waits for (how far its charge has come), or, when nothing
+// feeds it, that it will wait in vain until a generator does.
 void SayWhyNotActivated(const FortUnit* unit) {
     if (!unit || !unit->type) return;
     const char* name = UnitTypeName(*unit->type, 0);
@@ -214,6 +215,9 @@ void SayWhyNotActivated(const FortUnit* unit) {
                 std::snprintf(line, sizeof line, "%s IS RELOADING", name);
             break;
         }
+        case FireReadiness::kUnsupplied:
+            std::snprintf(line, sizeof line, "%s HAS NO ENERGY SUPPLY: NO GENERATOR TOUCHES IT", name);
+            break;
         case FireReadiness::kSwitchedOff: std::snprintf(line, sizeof line, "%s IS SWITCHED OFF", name); break;
         default: return;
     }
@@ -726,7 +730,52 @@ TreePoint InfoButtonPlace(const InfoButtonItem& button) {
     const GuiControlLayout& grid = CurrentInfoButtonGrid();
     return {grid.infoGridX[row.column], grid.infoGridY[row.row]};
 }
+
+// What the button covers from its place: closed, its face; open, its two
+// halves (YES in a half as wide as the face's picture before it, NO in
+// the same-sized one right of it, past a pixel's gap). The halves of the
+// lower buttons share one cell; those of SELF DESTRUCT are whole cells
+// and reach into the next column.
+struct InfoButtonExtent {
+    int32_t width, height, halfWidth;
+};
+InfoButtonExtent ExtentOf(const InfoButtonItem& button) {
+    const GuiSprite* sprite = MainSprite(kInfoButtons[button.index].sprite);
+    const GuiControlLayout& grid = CurrentInfoButtonGrid();
+    InfoButtonExtent e{};
+    e.width = sprite && sprite->width > 0 ? sprite->width : grid.infoButtonWidth;
+    e.height = sprite && sprite->height > 0 ? sprite->height : grid.infoButtonHeight;
+    const GuiSprite* half = MainSprite(kInfoButtons[button.index].sprite - kOpenHalvesBack);
+    e.halfWidth = half && half->width > 0 ? half->width : e.width / 2;
+    if (button.open) e.width = std::max(e.width, 2 * e.halfWidth + 1);
+    return e;
+}
+
+// A button not drawn yet, or painted over since.
+constexpr int32_t kNothingDrawn = -1;
 }  // namespace
+
+void EraseVanishedInfoButtons(MenuTreeItem* root) {
+    if (!root) return;
+    bool erased = false;
+    for (MenuTreeItem* child = root->firstChild; child; child = child->next) {
+        auto* button = dynamic_cast<InfoButtonItem*>(child);
+        if (!button || (button->flags & kTreeEnabled) || button->derivedId == kNothingDrawn) continue;
+        // A full redraw has painted the whole panel already.
+        if (!HudFullRedrawPending()) {
+            const TreePoint at = InfoButtonPlace(*button);
+            const InfoButtonExtent e = ExtentOf(*button);
+            RestoreTreePanelUnder(at.x, at.y, e.width, e.height);
+        }
+        button->derivedId = kNothingDrawn;
+        button->drawnLabel[0] = '\0';
+        erased = true;
+    }
+    if (!erased) return;
+    for (MenuTreeItem* child = root->firstChild; child; child = child->next)
+        if (auto* button = dynamic_cast<InfoButtonItem*>(child); button && (button->flags & kTreeEnabled))
+            button->derivedId = kNothingDrawn;
+}
 
 int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
     const TreePoint at = InfoButtonPlace(*this);
@@ -778,23 +827,12 @@ int32_t InfoButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTr
     const TreePoint at = InfoButtonPlace(*this);
     if (!fixedPosition) rowX = int16_t(at.x), rowY = int16_t(at.y);
     if (!(flags & kTreeEnabled)) return 0;
-    const GuiSprite* sprite = MainSprite(kInfoButtons[index].sprite);
-    const GuiControlLayout& grid = CurrentInfoButtonGrid();
-    const int32_t w = sprite && sprite->width > 0 ? sprite->width : grid.infoButtonWidth;
-    const int32_t h = sprite && sprite->height > 0 ? sprite->height : grid.infoButtonHeight;
-    if (!open) {
-        if (px >= at.x && px < at.x + w && py >= at.y && py < at.y + h) hit->item = this, hit->part = 0;
-        return 0;
-    }
-    // Open, the button is its two halves as drawn: YES in the left sprite,
-    // NO in the same-sized one right of it (past a pixel's gap, which
-    // counts as NO). The halves of the lower buttons share one cell; those
-    // of SELF DESTRUCT are whole cells and reach into the next column.
-    const GuiSprite* half = MainSprite(kInfoButtons[index].sprite - kOpenHalvesBack);
-    const int32_t hw = half && half->width > 0 ? half->width : w / 2;
-    if (px >= at.x && px < at.x + 2 * hw + 1 && py >= at.y && py < at.y + h) {
+    // Open, the button is its two halves as drawn (the gap between them
+    // counts as NO).
+    const InfoButtonExtent e = ExtentOf(*this);
+    if (px >= at.x && px < at.x + e.width && py >= at.y && py < at.y + e.height) {
         hit->item = this;
-        hit->part = px >= at.x + hw ? 1 : 0;
+        hit->part = open && px >= at.x + e.halfWidth ? 1 : 0;
     }
     return 0;
 }

@@ -50,8 +50,9 @@ int8_t SideOfTeam(uint32_t team) { return team == 0xFFFFFFFFu ? int8_t(6) : int8
 
 bool FortInPlay(const Fort& fort) { return (fort.effectiveFlags & kFortPresent) != 0; }
 
-// A fortress whose centre a radar cannot see (kind bit 1 without bit 2).
-bool FortHidden(const Fort& fort) { return (fort.kindFlags & 0x6) == 0x2; }
+// A fortress whose centre a radar cannot see: a cloaked one that no alert
+// has revealed. One on alert (hit, or firing) stays in sight.
+bool FortHidden(const Fort& fort) { return FortKindCloaked(fort.kindFlags); }
 
 
 void SetTextWidth(MenuTreeItem& item) { item.textWidth = uint8_t(std::clamp(GetTextWidth(0, item.name), 0, 255)); }

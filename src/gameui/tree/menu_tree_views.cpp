@@ -51,7 +51,10 @@ MenuTreeItem* RootItem(MenuTreeRoot root) {
 
 void DrawTreeRoot(MenuTreeRoot root, int32_t x, int32_t y) {
     TraceCall(RootName(root));
-    if (MenuTreeItem* item = RootItem(root)) item->DrawChildren(x, y);
+    MenuTreeItem* item = RootItem(root);
+    if (!item) return;
+    if (root == MenuTreeRoot::kInfoButtons) EraseVanishedInfoButtons(item);
+    item->DrawChildren(x, y);
 }
 
 void DrawTreeScrollBar(int32_t view) {

@@ -30,4 +30,8 @@ void AddHudRestoreRect(int32_t x, int32_t y, int32_t width, int32_t height) {
     if (TheGameScreenGui) TheGameScreenGui->AddRect(x, y, width, height, kRestoreList, 1);
 }
 
+void RestoreTreePanelUnder(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (TheGameScreenGui) TheGameScreenGui->RestoreTreePanel(x, y, width, height);
+}
+
 }  // namespace velmora

@@ -16,5 +16,8 @@ void AddHudDirtyRect(int32_t x, int32_t y, int32_t width, int32_t height);
 // to the restore list (merged), so the next copy into that buffer puts the
 // interface back under it; nothing without a manager.
 void AddHudRestoreRect(int32_t x, int32_t y, int32_t width, int32_t height);
+// Puts the tree panel's background back over a rectangle of the screen
+// (and adds it to the panel list); nothing without a manager.
+void RestoreTreePanelUnder(int32_t x, int32_t y, int32_t width, int32_t height);
 
 }  // namespace velmora

@@ -266,6 +266,13 @@ public:
     char drawnLabel[40] = {};
 };
 
+// Before the information buttons of the root draw: a button still shown
+// as drawn though it is no longer enabled (the selection changed) is
+// painted over with the panel under it, and the enabled ones draw anew
+// (one may share its place). A button not enabled is not drawn, and
+// nothing else paints over its place.
+void EraseVanishedInfoButtons(MenuTreeItem* root);
+
 inline constexpr int kJewelCount = 9;
 extern const char* const kJewelLabels[kJewelCount];
 inline constexpr int kCommandButtonCount = 21;

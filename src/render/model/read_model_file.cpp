@@ -173,17 +173,15 @@ Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& o
     // material file that did not read written again.
     const std::string sourcePath = FindDataFile(name, kModelFolders, nullptr);
     OpenedFile source(fileSystem, sourcePath);
+    // What the converted form's read said is dropped either way: it is of
+    // the program's own copy. A model that cannot be had from its source
+    // is reported the same whatever lies beside it (no copy, an empty one
+    // that reads as no model and says nothing, or a damaged one).
+    held.reset();
     if (!source.get()) {
-        // Nothing to convert from: what the converted form's read said
-        // stands.
-        if (convertAgain) {
-            held->Release();
-            return nullptr;
-        }
         ReportError("Unable to open model %s", sourcePath.c_str());
         return nullptr;
     }
-    held.reset();
     const SplitPathParts found = SplitPath(sourcePath.c_str());
     const SplitPathParts place = convertAgain ? SplitPath(geoPath.c_str()) : found;
     ModelConverter converter;

@@ -6,7 +6,10 @@
 // game opens with, and in the higher view H gives, the player's own
 // fortress shows its deck in the 3D view; in a mission whose orders are to
 // keep the depot flying, the depot shows too, not hidden behind the keeper
-// and near enough to be drawn.
+// and near enough to be drawn. Over the view the mission's title and each
+// of its goals are shown, whether or not a fortress was carried in (a
+// mission entered by its number on a fresh set has none, and the mission's
+// own fortress takes its place through the world reset).
 //
 // What of a fortress the picture shows is measured by drawing the same
 // frame again (the clock standing still) with that fortress shrunk to a
@@ -16,6 +19,7 @@
 // changed and shows the deck's blue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +47,8 @@
 #include "game/session_fixture.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/gui_layout.h"
+#include "gameui/overlay/world_overlays.h"
+#include "gameui/screen_interface.h"
 #include "gameui/view_size_state.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/system/host_window.h"
@@ -54,6 +60,7 @@
 #include "render/math/view_matrices.h"
 #include "scene/shadow/ground_quad.h"
 #include "scene/still_view.h"
+#include "script/script_vm.h"
 #include "support/fort/fort_texture_files.h"
 #include "support/surface_picture.h"
 
@@ -213,13 +220,41 @@ protected:
     HeadlessWindowSystem windows_;
 };
 
+// The messages of the ring as the view shows them, newest first: a
+// message's wrapped lines are joined again (without the spaces the
+// breaking took) up to the separator stored before them.
+std::vector<std::string> MessagesOverTheView() {
+    std::vector<std::string> messages;
+    if (!MissionMachine) return messages;
+    const int lines = std::clamp(CurrentMessageLayout().lines, 1, kMessageRingLines);
+    int index = MissionMachine->messageIndex % lines;
+    std::string message;
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = MissionMachine->messageLines[index];
+        if (line == "----------------") {
+            if (!message.empty()) messages.push_back(message);
+            message.clear();
+        } else {
+            for (char c : line)
+                if (c != ' ') message += c;
+        }
+        index = index == 0 ? lines - 1 : index - 1;
+    }
+    return messages;
+}
+
+std::string WithoutSpaces(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
 Fort* FortNamed(const char* name) {
     for (Fort* f = TheFortList.first; f; f = f->next)
         if (std::string(f->name) == name) return f;
     return nullptr;
 }
 
-TEST_P(CareerFirstView, TheKeeperAndTheDepotItGuardsShowAtTheStart) {
+TEST_P(CareerFirstView, TheKeeperTheDepotItGuardsAndTheOrdersShowAtTheStart) {
     const int mission = GetParam();
     const demo::CareerMission& row = demo::CareerMissionOf(mission);
     SCOPED_TRACE("mission " + std::to_string(mission) + " " + row.title);
@@ -230,6 +265,17 @@ TEST_P(CareerFirstView, TheKeeperAndTheDepotItGuardsShowAtTheStart) {
     ASSERT_EQ(std::string(keeper->name), "KEEPER");
     Fort* depot = FortNamed("DEPOT");
     EXPECT_EQ(depot != nullptr, row.ally) << "a depot where the orders say to guard one";
+
+    // The title and the goals over the view, each whole.
+    EXPECT_TRUE(MessageDisplayShown()) << "the lines over the view are up";
+    const std::vector<std::string> shown = MessagesOverTheView();
+    std::vector<std::string> told = {row.title};
+    for (const demo::CareerGoal& g : row.goals) told.push_back("GOAL: " + demo::CareerGoalWords(g, row));
+    std::string seen;
+    for (const std::string& m : shown) seen += " [" + m + "]";
+    for (const std::string& words : told)
+        EXPECT_TRUE(std::find(shown.begin(), shown.end(), WithoutSpaces(words)) != shown.end())
+            << "\"" << words << "\" over the view; it shows" << (seen.empty() ? " nothing" : seen);
 
     const ShownOfFort first = WhatTheViewShowsOf(keeper, "chase");
     EXPECT_GT(first.hexes, 0) << "the keeper inside the first view";

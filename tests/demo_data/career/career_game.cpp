@@ -1,6 +1,7 @@
 #include "career/career_game.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,9 +10,11 @@
 #include "demo_arms.h"
 #include "demo_career_script.h"
 #include "demo_career_table.h"
+#include "demo_skirmish.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/fort_lists.h"
+#include "frontend/career/career_records.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
 #include "game/app_state.h"
@@ -23,6 +26,8 @@
 #include "game/simulation_frame.h"
 #include "game/mission_table.h"
 #include "gameui/radar/radar.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/menu_tree_item.h"
 #include "world/layer_file.h"
 #include "world/world_loading.h"
 #include "frontend/mission_map/mission_map_screen.h"
@@ -40,7 +45,7 @@ namespace velmora::test {
 namespace {
 
 // The player's record: shots, hits, goals 1..3, mission won, mission time.
-constexpr int kFieldShots = 8, kFieldHits = 9, kFieldGoal = 13, kFieldWon = 16, kFieldTime = 17;
+constexpr int kFieldUnitsLost = 4, kFieldShots = 8, kFieldHits = 9, kFieldGoal = 13, kFieldWon = 16, kFieldTime = 17;
 // A player looks at the game once a second (31 frames) and does one thing
 // at each look (a key, a click, the keys he holds till the next look),
 // on what the look before showed him: no reaction is quicker than a
@@ -91,6 +96,14 @@ Fort* NearestEnemy(const Fort& to, uint32_t team) {
     return nearest;
 }
 
+bool OnTheRadar(const Fort& fort) {
+    const MenuTreeItem* row = fort.attachments[0];
+    if (!TheRadarDisplay || !row || !(row->flags & kTreeOnRadar) || !fort.detected) return false;
+    int32_t x = 0, y = 0;
+    TheRadarDisplay->WorldToRadar(fort.x, fort.z, &x, &y);
+    return TheRadarDisplay->InsideRadar(x, y);
+}
+
 int MissileBatteriesOf(const Fort& fort) {
     int n = 0;
     for (int i = 0; i < FortUnitCount(&fort); ++i)
@@ -117,7 +130,7 @@ std::string PlayedMission::Describe() const {
                     std::to_string(goalsDone) + "/" + std::to_string(goals) + (carriedIn ? ", carried in" : carried ? ", file but issued" : ", issued") +
                     ", " + std::to_string(unitsAtStart) + " units (" + std::to_string(batteriesAtStart) +
                     " missile batteries), " + std::to_string(volleys) + " volleys, " + std::to_string(shots) +
-                    " shots, " + std::to_string(hits) + " hits; said:";
+                    " shots, " + std::to_string(hits) + " hits, " + std::to_string(unitsLost) + " units lost; said:";
     for (const std::string& l : lines) s += " [" + l + "]";
     return s;
 }
@@ -161,6 +174,7 @@ void CareerGameTest::TearDown() {
     display_.reset();
     GameOver = 0;
     GameKind = 0;
+    SetupGameFlag = 0;
     FrontEndEnabled = 1;
     CurrentMission = kNoMission;
     SessionTest::TearDown();
@@ -171,6 +185,7 @@ void CareerGameTest::Frame() {
     pilot_.SendQueuedKeys();
     clock_.Advance(32);
     SimulationFrame(0);
+    UpdateMenuTree();
 }
 
 void HandOffCareerMission(int mission) {
@@ -204,6 +219,41 @@ bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
     return out->started;
 }
 
+bool CareerGameTest::StartSkirmish() {
+    const char* const slotFiles[kScorePlayerCount] = {"/skirmish_home.for", "/skirmish_green.for",
+                                                      "/skirmish_blue.for", "/skirmish_yellow.for"};
+    DeleteScoreScreen();
+    Score = new ScoreScreen;
+    Score->localPlayer = 0;
+    int copies = 0;
+    for (int slot = 0; slot < kScorePlayerCount; ++slot) {
+        const std::string name = slotFiles[slot];
+        for (const demo::DemoFile& f : *files_)
+            if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
+                dir_.Write("CFD/CFF" + std::to_string(slot), f.bytes);
+                ++copies;
+            }
+        uint8_t* record = Score->records[slot];
+        record[kScoreTeamOffset] = uint8_t(slot);
+        record[kScoreInUseFlagOffset] = slot == 0 ? 1 : 0;
+        std::snprintf(reinterpret_cast<char*>(record + kScorePlayerTextOffset[1]), 32, "CFD\\CFF%d", slot);
+    }
+    // The middle "Resources" and "Skill Level".
+    Score->records[0][kScoreTeamOffset + 2] = 1;
+    Score->records[0][kScoreTeamOffset + 3] = 1;
+    if (copies != kScorePlayerCount) return false;
+    GameKind = 2;
+    SetupGameFlag = 1;
+    TrainingGameFlag = NetworkGameFlag = 0;
+    CurrentMission = int16_t(demo::kSkirmishMission);
+    GameSrand(4242u);
+    GameOver = 0;
+    if (!unitModels_) GiveUnitsEmptyModels();
+    if (StartGameSession(0) != 1) return false;
+    TheGameClock.Reset();
+    return true;
+}
+
 void CareerGameTest::EndMission(PlayedMission* out) {
     pilot_.LetGo();
     out->over = GameOver != 0;
@@ -213,6 +263,7 @@ void CareerGameTest::EndMission(PlayedMission* out) {
     out->missionMs = uint32_t(ScoreScreen::PlayerStat(Score, p, kFieldTime));
     out->shots = ScoreScreen::PlayerStat(Score, p, kFieldShots);
     out->hits = ScoreScreen::PlayerStat(Score, p, kFieldHits);
+    out->unitsLost = ScoreScreen::PlayerStat(Score, p, kFieldUnitsLost);
     if (MissionMachine)
         for (const auto& line : MissionMachine->messageLines)
             if (line[0]) out->lines.push_back(line);
@@ -221,10 +272,39 @@ void CareerGameTest::EndMission(PlayedMission* out) {
 
 namespace {
 
-// What the player knows of the mission: the map's labels (where he
-// starts, the depot, the ore hill, where each enemy comes from), and, as
-// of his last look, the enemy fortresses his radar shows round his own.
+// What the player knows of the mission: its orders (in a guard mission,
+// the side of the depot to hold), the map's labels (where he starts, the
+// depot, the ore hill, where each enemy comes from), and, as of his last
+// look, the enemy fortresses his radar shows round his own.
 struct PlayersKnowledge {
+    // The depot's side the orders say to hold ("NORTH"), empty for none,
+    // and whether they say to hold no farther off than the start.
+    std::string guardSide;
+    bool noFartherThanStart = false;
+
+    // The orders as the career's pages show them: the text of the
+    // mission's first page, read from the set's pages by the pages' own
+    // reader.
+    void ReadTheOrders(int mission) {
+        GameFile* file = GameFileSystem()->OpenFile("rdata/scrub.bin", "rb", __FILE__, __LINE__);
+        if (!file) return;
+        const long size = file->Size();
+        std::vector<uint8_t> bytes(size > 0 ? size_t(size) : 0);
+        const bool read = !bytes.empty() && file->Read(bytes.data(), 1, bytes.size()) == bytes.size();
+        GameFileSystem()->CloseFile(&file);
+        CareerRecord record;
+        std::string error;
+        if (!read || !ReadCareerRecord(bytes.data(), bytes.size(), mission, &record, &error) || record.pageStarts.empty())
+            return;
+        std::vector<PageCommand> page;
+        if (!ReadPageProgram(bytes.data(), bytes.size(), record.pageStarts[0], &page, &error)) return;
+        std::string orders;
+        for (const PageCommand& c : page)
+            if (c.code == kPageText) orders += c.text + " ";
+        const std::vector<std::string> sides = demo::CareerGuardSides(orders);
+        if (sides.size() == 1) guardSide = sides[0];
+        noFartherThanStart = orders.find(demo::kCareerGuardNearWords) != std::string::npos;
+    }
     struct Label {
         std::string name;
         float x = 0.0f, z = 0.0f;
@@ -262,12 +342,11 @@ struct PlayersKnowledge {
             if (l.name != "YOUR START" && l.name != "DEPOT" && l.name != "ORE HILL") out.push_back(l);
         return out;
     }
-    // A look at the radar: the enemies within its reach of the fortress.
+    // A look at the radar: the enemies it shows.
     void LookAtTheRadar(const Fort& me) {
         enemies.clear();
-        const float reach = TheRadarDisplay ? float(TheRadarDisplay->effectiveRange) : float(kRadarStartRange);
         for (Fort* f = TheFortList.first; f; f = f->next)
-            if (f->team != me.team && std::hypot(f->x - me.x, f->z - me.z) <= reach) enemies.push_back({f, f->x, f->z});
+            if (f->team != me.team && OnTheRadar(*f)) enemies.push_back({f, f->x, f->z});
     }
     // The one seen nearest a point.
     const Seen* NearestSeen(float x, float z) const {
@@ -287,6 +366,8 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
     if (!StartMission(mission, &out)) return out;
     const int frames = minutes * 60 * 1000 / 32;
     PlayersKnowledge knows;
+    knows.ReadTheOrders(mission);
+    out.guardSide = knows.guardSide;
     knows.ReadTheMap(mission);
     const PlayersKnowledge::Label* hill = knows.Find("ORE HILL");
     const PlayersKnowledge::Label* depotLabel = knows.Find("DEPOT");
@@ -305,6 +386,12 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
     // changed, and how far round the hill the fortress has been moved.
     int32_t oreSeen = 0;
     int idleLooks = 0, shift = 0;
+    // In a guard mission, where the orders say to hold, as the player
+    // reads them (chosen at his first look, from where he starts).
+    float sideBearing = 0.0f;
+    const bool guard = depotLabel && demo::CompassBearing(knows.guardSide, &sideBearing);
+    bool guardChosen = false;
+    float guardX = 0.0f, guardZ = 0.0f;
     for (int frame = 0; frame < frames && !GameOver; ++frame) {
         me = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
         if (frame == 10 && me) {
@@ -320,8 +407,19 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
             const bool seen = sawOne;
             const PlayersKnowledge::Seen target = lastSeen;
             knows.LookAtTheRadar(*me);
-            const float guardX = depotLabel ? depotLabel->x : me->x, guardZ = depotLabel ? depotLabel->z : me->z;
-            const PlayersKnowledge::Seen* nearest = knows.NearestSeen(depotLabel ? guardX : me->x, depotLabel ? guardZ : me->z);
+            if (guard && !guardChosen) {
+                // On the side they name, no farther from the depot than he
+                // starts (or as far as he starts, when they say nothing of
+                // how near).
+                const float start = std::hypot(me->x - depotLabel->x, me->z - depotLabel->z);
+                const float bearing = sideBearing + guardReading_.turn * demo::kCompassHalfSector;
+                const float out = start * (knows.noFartherThanStart ? guardReading_.share : 1.0f);
+                guardX = depotLabel->x + out * std::sin(bearing);
+                guardZ = depotLabel->z + out * std::cos(bearing);
+                guardChosen = true;
+            }
+            const float depotX = depotLabel ? depotLabel->x : me->x, depotZ = depotLabel ? depotLabel->z : me->z;
+            const PlayersKnowledge::Seen* nearest = knows.NearestSeen(depotX, depotZ);
             sawOne = nearest != nullptr;
             if (nearest) lastSeen = *nearest;
             // The goal the player works at: units to build, ore to gather,
@@ -365,13 +463,17 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
                 else if (++idleLooks % kIdleLooks == 0) ++shift;
                 const float a = float(shift) * 2.4f, r = shift ? kShiftStep * float(1 + shift / 6) : 0.0f;
                 course = {true, hill->x + r * std::sin(a), hill->z + r * std::cos(a), 0.0f};
+            } else if (guard) {
+                // Where the orders say to hold: the enemies come to him
+                // there.
+                course = {true, guardX, guardZ, 0.0f};
             } else if (seen) {
                 // An enemy on the radar (the one nearest the depot, with a
                 // depot to guard): in to the cannons' reach.
                 course = {true, target.x, target.z, kEnemyStandoff};
             } else if (depotLabel) {
-                // None seen: by the depot, on the enemies' side of it.
-                course = {true, guardX, guardZ, kDepotGuard};
+                // None seen, and orders that name no side: by the depot.
+                course = {true, depotX, depotZ, kDepotGuard};
             } else if (const std::vector<PlayersKnowledge::Label> places = knows.EnemyPlaces(); !places.empty()) {
                 // None seen: towards where the map says the nearest comes
                 // from, to meet it on the way.

@@ -6,11 +6,15 @@
 // jewel on every cannon, the building list where a goal asks for units,
 // the drill over the ore hill where it asks for ore, the depot guarded,
 // and flying to the enemies. The player knows only what a person at the
-// screen knows: the mission map's labels (his start, the depot, the ore
-// hill, where each enemy comes from) and the enemies his radar shows round
-// his fortress; he looks once a second, does one thing a look, and acts on
-// what the look before showed him (between looks his hands keep the
-// fortress on the course he chose).
+// screen knows: the orders on the career's pages (in a guard mission, the
+// side of the depot to hold and how near), the mission map's labels (his
+// start, the depot, the ore hill, where each enemy comes from) and the
+// enemies his radar shows round his fortress, by the radar's own rules
+// (the tree's rows updated after each frame as the game's frame updates
+// them); he looks once a second, does one thing a look, and acts on what
+// the look before showed him (between looks his hands keep the fortress on
+// the course he chose). In a guard mission he holds where the orders say
+// and lets the enemies come to him.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,12 +47,27 @@ struct PlayedMission {
     int batteriesAtStart = 0;  // missile batteries the fortress came with
     int volleys = 0;           // Space pressed on a charged battery
     int32_t shots = 0, hits = 0;  // the player's statistics at the end
+    int32_t unitsLost = 0;
+    std::string guardSide;  // the depot's side the player read in the orders
     std::vector<std::string> lines;  // what the game said over the view
     std::string Describe() const;
 };
 
 // The enemy fortress (of another team than `team`) nearest a fortress.
 Fort* NearestEnemy(const Fort& to, uint32_t team);
+// Whether the radar shows a fortress to the player: its tree row marks it
+// for the radar, it is detected, and its place turned with the view falls
+// on the radar's round face.
+bool OnTheRadar(const Fort& fort);
+
+// Where a player who reads a guard mission's orders holds: on the side of
+// the depot they name, `turn` of the way's half sector off its bearing
+// (-1 .. 1, the sector's edges), `share` of the way out to his start's
+// distance from the depot ("no farther than you start").
+struct GuardReading {
+    float turn = 0.0f;
+    float share = 1.0f;
+};
 // A fortress's missile batteries: how many, and the first (null: none).
 int MissileBatteriesOf(const Fort& fort);
 FortUnit* MissileBatteryOf(const Fort& fort);
@@ -82,8 +101,16 @@ protected:
     // not start), and what it came to, the game shut down.
     bool StartMission(int mission, PlayedMission* out);
     void EndMission(PlayedMission* out);
+    // The set's skirmish started as the set-up's "Play Game" hands it to
+    // the game's start: each slot's fortress copied to "CFD\CFF<slot>"
+    // and named by its record, the player's slot 0 and three computers'
+    // each its own team, the middle resources and skill. False when the
+    // game did not start. (EndMission ends it.)
+    bool StartSkirmish();
 
-    // One frame: the keys' snapshot, 32 ms, the simulation.
+    // One frame: the keys' snapshot, 32 ms, the simulation, and the tree's
+    // rows brought up to date as the game's frame does after it (what the
+    // radar shows).
     void Frame();
 
     CareerPilot pilot_;
@@ -95,6 +122,8 @@ protected:
     // fortress, after the player's hands and before the frame; none when
     // empty.
     std::function<void(Fort& keeper, int frame)> everyFrame_;
+    // How the player reads a guard mission's orders.
+    GuardReading guardReading_;
 
 private:
     // The display framework on the software device: the world's models

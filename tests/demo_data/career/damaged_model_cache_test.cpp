@@ -3,14 +3,20 @@
 // the models of the units it shows into the data folder; whichever way the
 // converted file of a unit on the player's fortress is damaged afterwards,
 // the next battle converts it again from the set's model without a word,
-// and the unit stands on the fortress as in the first.
+// and the unit stands on the fortress as in the first. With the set's own
+// model damaged in its archive as well, there is nothing to convert from:
+// the battle reports the model as one that cannot be opened, the same
+// whatever the converted file holds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "career/career_game.h"
+#include "platform/file/file_system.h"
+#include "support/zpr_writer.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "game/player_view.h"
@@ -24,6 +30,7 @@ namespace {
 // The unit model class whose converted file is damaged, and that file.
 constexpr int kUnitClass = 3;
 constexpr const char* kConverted = "models/units/1a.geo";
+constexpr const char* kSource = "models/units/1a.unt";
 
 class DamagedModelCache : public CareerGameTest {
 protected:
@@ -94,6 +101,59 @@ TEST_F(DamagedModelCache, AUnitWhoseConvertedModelIsDamagedStandsOnTheFortressIn
         EXPECT_EQ(after.ofTheClass, before.ofTheClass);
         EXPECT_TRUE(reports.empty()) << reports[0];
         EXPECT_EQ(Bytes(dir_.Read(kConverted)), good) << "converted again, whole";
+    }
+}
+
+// The set's model of the unit, moved from its loose file into the data's
+// first archive, packed, with its packed bytes damaged there (every
+// seventh from the ninth flipped); the file layer mounted again.
+void DamageTheModelInTheArchive(const TempDir& dir) {
+    const std::string loose = dir.Read(kSource);
+    ASSERT_GT(loose.size(), 16u);
+    ZprWriter archive;
+    ZprWriterEntry& member =
+        archive.AddLh5(".\\models\\units\\1a.unt", std::vector<uint8_t>(loose.begin(), loose.end()));
+    for (size_t at = 8; at < member.payload.size(); at += 7) member.payload[at] ^= 0x5A;
+    std::filesystem::remove(std::filesystem::path(dir.Path()) / kSource);
+    dir.Write("DATA/DATA0000.ZPR", archive.Build());
+    FileSystem::Destroy();
+    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
+}
+
+TEST_F(DamagedModelCache, AUnitWhoseModelIsDamagedInTheArchiveIsReportedWhateverLiesBesideIt) {
+    ASSERT_STREQ(UnitModelRows[kUnitClass].fileName, "1a.unt");
+    unitModels_ = true;
+    PlayedMission first;
+    const Keeper before = StartBattle(&first);
+    EndMission(&first);
+    ASSERT_GE(before.ofTheClass, 1) << "the player's fortress has a unit of the class";
+    const std::vector<uint8_t> good = Bytes(dir_.Read(kConverted));
+    ASSERT_GT(good.size(), 16u);
+    DamageTheModelInTheArchive(dir_);
+    if (HasFatalFailure()) return;
+
+    struct Case {
+        const char* label;
+        bool copy;  // a converted file beside it
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"no converted file", false, {}},
+        {"one filled with zeros", true, std::vector<uint8_t>(good.size(), 0)},
+        {"an emptied one", true, {}},
+        {"one cut in half", true, std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.copy) dir_.Write(kConverted, c.bytes);
+        else std::filesystem::remove(std::filesystem::path(dir_.Path()) / kConverted);
+        reports.clear();
+        PlayedMission next;
+        const Keeper after = StartBattle(&next);
+        EndMission(&next);
+        EXPECT_FALSE(reports.empty()) << "the damaged model goes unreported";
+        for (const std::string& r : reports) EXPECT_EQ(r, "Unable to open model .\\models\\units\\1a.unt\r\n");
+        EXPECT_EQ(after.ofTheClass, 0) << "a unit without its model is not built";
     }
 }
 

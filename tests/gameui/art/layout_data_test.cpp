@@ -314,7 +314,7 @@ TEST_P(LayoutData, SheetsUseOnlyTheInterfaceBlockAndCarryFontsAndSwatches) {
     GuiSheet sheet(int16_t(main.width), int16_t(main.height), test::GuiArtPalette().data());
     sheet.pixels = main.pixels;
     sheet.BuildRows();
-    const int heights[3] = {5, 6, 10};
+    const int heights[3] = {5, 8, 10};
     for (int f = 0; f < kGuiFontCount; ++f) {
         BitmapFont font;
         for (int r = 0; r < 3; ++r) BuildFontRow(font, sheet, kFontMarkerRows[f][r], 32 + 32 * r);

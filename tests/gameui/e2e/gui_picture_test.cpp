@@ -198,7 +198,7 @@ TEST_P(GuiPicture, TheInterfaceOverTheThreeDPicture) {
     EXPECT_EQ(corner(), cornerBefore) << "nothing of the cursor in the screen's corner";
 
     const uint64_t hash = test::HashSurface(info_->backBuffer);
-    const uint64_t expected = bits == 16 ? 0x73d23b09ba48f56full : 0xd6eaa624cd76995dull;
+    const uint64_t expected = bits == 16 ? 0x95747edc47ce0751ull : 0xbfeca146738e7313ull;
     if (hash != expected || test::SavePicturesAsked()) {
         const std::string path = test::SaveSurfacePicture(info_->backBuffer, "velmora_gui_picture_" + std::to_string(bits));
         if (hash != expected) ADD_FAILURE() << "back buffer hash " << std::hex << hash << ", picture at " << path;

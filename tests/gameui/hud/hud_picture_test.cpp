@@ -117,7 +117,7 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
     // panel's face right of the unit's rows, no frame edge through it; the
     // close-up's frame round a window left open for the model (the close-up
     // itself is drawn after this picture).
-    const uint64_t expected = bits == 16 ? 0x791a15f77ed1e5a8ull : 0xcfb1eec239ec354dull;
+    const uint64_t expected = bits == 16 ? 0x6a48f5d276a721f0ull : 0xf9e70a2284b5ffc9ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_hud_" + std::to_string(bits));
 }
 

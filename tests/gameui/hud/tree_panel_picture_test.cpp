@@ -40,6 +40,13 @@
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/tree_state.h"
+#include "game/unit_data.h"
+#include "game/unit_type.h"
+#include "gameui/tree/tree_event.h"
+#include "support/fort/recording_fakes.h"
+#include "unit/fire_on_command.h"
+#include "unit/fort_unit.h"
+#include "gameui/tree/menu_tree_views.h"
 #include "host/display/surface.h"
 #include "render/framework/current_palette.h"
 #include "support/surface_picture.h"
@@ -62,19 +69,23 @@ protected:
         test::ResetHudWorld();
         GuiDisplayTest::TearDown();
     }
+    // The 640 x 480 display at the depth, with the game's art and fonts.
+    void StartInterface(int bits) {
+        test::ResetHudWorld();
+        SelectGuiLayout(640);
+        ASSERT_TRUE(WriteSheets());
+        ASSERT_TRUE(CreateDisplay(640, 480, bits));
+        ASSERT_EQ(LoadGuiArt(), 1);
+        InitGuiSprites();
+        InitGuiFonts();
+    }
     PlayerView* savedView_ = CurrentPlayerView;
 };
 INSTANTIATE_TEST_SUITE_P(Depths, TreePanelPicture, ::testing::Values(16, 8));
 
 TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     const int bits = GetParam();
-    test::ResetHudWorld();
-    SelectGuiLayout(640);
-    ASSERT_TRUE(WriteSheets());
-    ASSERT_TRUE(CreateDisplay(640, 480, bits));
-    ASSERT_EQ(LoadGuiArt(), 1);
-    InitGuiSprites();
-    InitGuiFonts();
+    ASSERT_NO_FATAL_FAILURE(StartInterface(bits));
 
     FortList active, freeList;
     std::vector<std::unique_ptr<Fort>> forts;
@@ -161,13 +172,7 @@ std::vector<std::string> WordMarks(const SurfaceView& v, int32_t left, int32_t t
 // the interface's small font writes it, plain and while current.
 TEST_P(TreePanelPicture, TheTestDrivesReturnButtonReadsReturn) {
     const int bits = GetParam();
-    test::ResetHudWorld();
-    SelectGuiLayout(640);
-    ASSERT_TRUE(WriteSheets());
-    ASSERT_TRUE(CreateDisplay(640, 480, bits));
-    ASSERT_EQ(LoadGuiArt(), 1);
-    InitGuiSprites();
-    InitGuiFonts();
+    ASSERT_NO_FATAL_FAILURE(StartInterface(bits));
     PlayerView view;
     CurrentPlayerView = &view;
     BuildMenuTreeRoots(0);
@@ -310,6 +315,139 @@ TEST_P(TreePanelPicture, EveryInformationButtonsWordsLieInsideItsBevel) {
         ReleaseGuiArt();
         D3DAppCleanup();
     }
+}
+
+// An information button that goes off with a change of selection leaves
+// no trace: the panel is drawn frame after frame as the game draws it (the
+// tree's update, the interface's update and drawing), and after each
+// click on a row the buttons' grid holds what a whole redraw of the same
+// state draws. The player's fortress (followed, nothing selected) shows
+// SELF DESTRUCT; it carries a cannon (DESTROY) and a battery fired on
+// command (DESTROY and ACTIVATE). SELF DESTRUCT, once the cannon was
+// clicked, and ACTIVATE, once the cannon was clicked after the battery,
+// stayed drawn and did nothing.
+TEST_P(TreePanelPicture, AnInformationButtonThatGoesOffLeavesNoTrace) {
+    const int bits = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartInterface(bits));
+    test::RecordingSoundSink sounds;
+
+    // Two unit types: a cannon, and a battery that fires on command.
+    constexpr int kCannonRow = 2, kBatteryRow = 5;
+    const UnitType savedCannon = *UnitTypeAt(kCannonRow), savedBattery = *UnitTypeAt(kBatteryRow);
+    auto setType = [](int row, const char* name, uint32_t weaponFlags, uint8_t action) {
+        UnitType& t = *UnitTypeAt(row);
+        t = UnitType{};
+        const std::string bytes = std::string(name) + '\0';
+        const uint32_t offset = AppendUnitDataStrings(bytes.data(), bytes.size());
+        t.nameOffset[0] = t.nameOffset[1] = offset;
+        t.category = 1;
+        t.techLevel = 1.0f;
+        t.maxHitPoints = 100.0f;
+        t.weaponFlags = weaponFlags;
+        t.familyAAction = action;
+        t.buildable = 1;
+    };
+    setType(kCannonRow, "CANNON", 0, 0);
+    setType(kBatteryRow, "BATTERY", kFireOnCommandFlags, 2);
+
+    FortList active, freeList;
+    Fort home(&active, &freeList);
+    std::strncpy(home.name, "Home", sizeof home.name - 1);
+    home.team = 1;
+    home.x = 400.0f;
+    home.z = -250.0f;
+    home.heading = 0.7f;
+    home.effectiveFlags = kFortPresent;
+    if (!home.units) home.units = PtrArray::Create(kFortUnitCapacity);
+    std::vector<std::unique_ptr<FortUnit>> units;
+    auto addUnit = [&](int row) {
+        units.push_back(std::make_unique<FortUnit>());
+        FortUnit* u = units.back().get();
+        u->fort = u->owner = &home;
+        u->type = UnitTypeAt(row);
+        u->typeIndex = row;
+        u->hitPoints = 100.0f;
+        u->inverseMaxHitPoints = 0.01f;
+        home.units->Append(u);
+        return u;
+    };
+    FortUnit* cannon = addUnit(kCannonRow);
+    FortUnit* battery = addUnit(kBatteryRow);
+    PlayerView view;
+    CurrentPlayerView = &view;
+    TheGameSessionState.playerTeam = 1;
+    BuildMenuTreeRoots(0);
+    const FortList savedList = TheFortList;
+    home.next = nullptr;
+    TheFortList.first = &home;
+    view.followed = view.home = &home;
+    AddFortItemToTree(&home);
+    ASSERT_NE(cannon->treeNode, nullptr);
+    ASSERT_NE(battery->treeNode, nullptr);
+    TheMenuTreeViews.built = 1;
+
+    GameScreenGui gui;
+    TheGameScreenGui = &gui;
+    // A frame as the game runs it; the buttons' grid as it stands on the
+    // interface surface after it.
+    const GuiControlLayout& grid = CurrentGuiLayout->controls;
+    const int32_t left = grid.infoGridX[0], top = grid.infoGridY[0];
+    const int32_t right = grid.infoGridX[2] + grid.infoButtonWidth, bottom = grid.infoGridY[4] + grid.infoButtonHeight;
+    auto frame = [&] {
+        UpdateMenuTree();
+        gui.CheckViewSize();
+        UpdateGameScreenGui();
+        DrawGameScreenGuiLocked();
+        gui.EndFrame();
+        SurfaceView v;
+        std::vector<uint32_t> pixels;
+        if (Failed(info_->guiSurface->LockView(&v))) return pixels;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = left; x < right; ++x) pixels.push_back(test::SurfacePixel(v, x, y));
+        info_->guiSurface->Unlock();
+        return pixels;
+    };
+    auto whole = [&] {
+        gui.InvalidateAll();
+        return frame();
+    };
+    uint8_t press[kTreeEventSize] = {};
+    WriteTreeEvent(kTreeEventPress, 0, 0, press);
+    // Nothing selected at first (the fortress followed: SELF DESTRUCT),
+    // then a click on a row after another.
+    struct Step {
+        const char* name;
+        FortUnit* unit;
+        uint32_t mask;
+    };
+    const Step steps[] = {
+        {"the cannon (DESTROY; SELF DESTRUCT goes)", cannon, 2},
+        {"the battery (DESTROY, ACTIVATE)", battery, 6},
+        {"the cannon (DESTROY; ACTIVATE goes)", cannon, 2},
+        {"the battery again", battery, 6},
+    };
+    std::vector<uint32_t> before = whole();
+    ASSERT_EQ(TreeSelection.commandMask, 8u);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        frame();
+        step.unit->treeNode->OnInput(0, press);
+        const std::vector<uint32_t> after = frame();
+        ASSERT_EQ(TreeSelection.commandMask, step.mask);
+        const std::vector<uint32_t> redrawn = whole();
+        ASSERT_EQ(after.size(), size_t((right - left) * (bottom - top)));
+        EXPECT_NE(before, redrawn) << "the buttons shown changed";
+        EXPECT_EQ(after, redrawn) << "the grid after the change is not what a whole redraw draws";
+        before = redrawn;
+    }
+
+    TheGameScreenGui = nullptr;
+    DestroyMenuTreeRoots();
+    TheFortList = savedList;
+    if (home.units) PtrArray::Destroy(home.units);
+    home.units = nullptr;
+    *UnitTypeAt(kCannonRow) = savedCannon;
+    *UnitTypeAt(kBatteryRow) = savedBattery;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fort/fort.h"
+#include "fort/fort_flags.h"
 #include "game/unit_data.h"
 #include "gameui/menu_tree.h"
 #include "gameui/tree/menu_tree_driver.h"
@@ -139,7 +140,7 @@ TEST_F(FortItemsTest, TheCloseRangeSoundComesOnceAndTheAlertFlashesSixTimes) {
 
 TEST_F(FortItemsTest, AHiddenFortressIsSeenByItsLaunchedObjectOnly) {
     FortItem* row = Row("Shadow", 2, 100.0f);
-    row->fort->kindFlags = 0x2;  // hidden
+    row->fort->kindFlags = kFortKindCloaked;  // hidden: cloaked, and no alert has revealed it
     row->fort->lastSeenX = 100.0f;  // where it was last seen
     MovingObjectList active, freeList;
     MovingObject object(&active, &freeList);
@@ -158,6 +159,33 @@ TEST_F(FortItemsTest, AHiddenFortressIsSeenByItsLaunchedObjectOnly) {
     EXPECT_EQ(row->fort->detected, 1);
     row->fort->attachedObjectCount = 0;
     row->fort->attachedObjects[0] = nullptr;
+}
+
+// Only a cloak that no alert has revealed hides a fortress from the
+// radar: one whose alert runs (it was hit, or its guns found a target)
+// stays in sight, cloak or none, with or without its shield.
+TEST_F(FortItemsTest, AFortressOnAlertStaysOnTheRadar) {
+    struct Case {
+        const char* what;
+        uint32_t kind;
+        uint8_t detected;
+    };
+    const Case cases[] = {
+        {"no kind flag", 0, 1},
+        {"on alert", kFortKindRevealed, 1},
+        {"on alert behind its shield", kFortKindRevealed | kFortKindWideShield, 1},
+        {"cloaked and on alert", kFortKindCloaked | kFortKindRevealed, 1},
+        {"cloaked", kFortKindCloaked, 0},
+        {"cloaked behind its shield", kFortKindCloaked | kFortKindWideShield, 0},
+    };
+    FortItem* row = Row("Raider", 2, 100.0f);
+    for (const Case& c : cases) {
+        row->fort->kindFlags = c.kind;
+        row->Update();
+        EXPECT_EQ(row->fort->detected, c.detected) << c.what;
+        EXPECT_EQ((row->flags & kTreeOnRadar) != 0, c.detected == 1) << c.what;
+    }
+    row->fort->kindFlags = 0;
 }
 
 TEST_F(FortItemsTest, TheFilterHidesRowsThatStayDetected) {

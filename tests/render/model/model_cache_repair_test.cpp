@@ -3,7 +3,7 @@
 // from its source by the model loader, as a game asks for the unit: the
 // model loads, nothing is reported, and the converted files are written
 // whole again and read back on their own. Without a source to convert
-// from, the damage is reported as before.
+// from, the model is reported as one that cannot be opened.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model_fixture.h"
+#include "support/zpr_writer.h"
 #include "platform/file/file_system.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
@@ -119,20 +120,64 @@ TEST_F(ModelCacheRepairTest, AConvertedModelThatDoesNotReadIsConvertedAgainWitho
     }
 }
 
-// Without a source there is nothing to convert from: the damage is
-// reported, no model is made and the converted file is left as it is.
-TEST_F(ModelCacheRepairTest, ADamagedConvertedModelWithoutItsSourceIsReported) {
+// A model that cannot be had from its source (none in the data, or its
+// packed bytes damaged in the archive) is reported the same whatever lies
+// beside it: no converted copy, one that reads as no model and says
+// nothing (filled with zeros, emptied), one cut short, or one whose
+// material file is gone. What the copy's read said is not the player's
+// concern; no model is made and the copy is left as it is.
+TEST_F(ModelCacheRepairTest, AModelWithoutAReadableSourceIsReportedTheSameWhateverLiesBesideIt) {
     CreateDisplay(false, 16);
     WriteConverted("cube", CubeModel());
-    const std::vector<uint8_t> half = Cut(ReadFile(kGeo), ReadFile(kGeo).size() / 2);
-    WriteFile(kGeo, half);
-    gReports.clear();
-    EXPECT_EQ(UnitModel(), nullptr);
-    ASSERT_EQ(gReports.size(), 1u);
-    EXPECT_EQ(gReports[0].rfind("Error loading model cube: ", 0), 0u) << gReports[0];
-    EXPECT_EQ(ReadFile(kGeo), half);
-    EXPECT_EQ(GlobalModelList.count, 0u);
-    EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
+    const std::vector<uint8_t> goodGeo = ReadFile(kGeo), goodMat = ReadFile(kMat);
+    std::vector<uint8_t> source;
+    ASSERT_TRUE(velmora::WriteUnt(CubeModel(), &source));
+    struct Beside {
+        const char* label;
+        std::optional<std::vector<uint8_t>> geo, mat;  // nullopt: no such file
+    };
+    const std::vector<Beside> besides = {
+        {"no converted copy", std::nullopt, std::nullopt},
+        {"a copy filled with zeros", Filled(goodGeo.size(), 0), goodMat},
+        {"an emptied copy", std::vector<uint8_t>{}, goodMat},
+        {"a copy cut in half", Cut(goodGeo, goodGeo.size() / 2), goodMat},
+        {"a copy without its material", goodGeo, std::nullopt},
+    };
+    struct Source {
+        const char* label;
+        bool archived;  // in DATA0000.ZPR with its packed bytes damaged; else none at all
+        const char* named;
+    };
+    const std::vector<Source> sources = {{"no source", false, "cube.unt"},
+                                         {"a damaged archived source", true, ".\\models\\units\\cube.unt"}};
+    for (const Source& from : sources)
+        for (const Beside& b : besides) {
+            SCOPED_TRACE(std::string(from.label) + ", " + b.label);
+            std::filesystem::remove_all(dir_ / "models");
+            std::filesystem::remove_all(dir_ / "DATA");
+            if (from.archived) {
+                test::ZprWriter archive;
+                test::ZprWriterEntry& member = archive.AddLh5(".\\models\\units\\cube.unt", source);
+                ASSERT_GT(member.payload.size(), 16u);
+                for (size_t i = 8; i < member.payload.size(); i += 7) member.payload[i] ^= 0x5A;
+                WriteFile("DATA/DATA0000.ZPR", archive.Build());
+            }
+            FileSystem::Destroy();
+            ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
+            if (b.geo) WriteFile(kGeo, *b.geo);
+            if (b.mat) WriteFile(kMat, *b.mat);
+            gReports.clear();
+            EXPECT_EQ(UnitModel(), nullptr);
+            EXPECT_EQ(gReports, std::vector<std::string>{std::string("Unable to open model ") + from.named});
+            EXPECT_EQ(GlobalModelList.count, 0u);
+            if (b.geo) {
+                EXPECT_EQ(ReadFile(kGeo), *b.geo);
+                EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
+            } else {
+                EXPECT_FALSE(Exists(kGeo));
+            }
+            EndGame();
+        }
 }
 
 }  // namespace

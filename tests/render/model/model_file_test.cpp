@@ -127,13 +127,15 @@ TEST_F(ModelFileTest, FailureMessages) {
     };
     const std::vector<Case> cases = {
         {"nothing to open", [](ModelFileTest&) {}, "Unable to open model ghost.unt"},
-        {"a converted form without its material",
+        // The converted form is the program's own copy: without a source
+        // to convert again from, the model is the one that cannot be had.
+        {"a converted form without its material and no source",
          [](ModelFileTest& t) {
              std::vector<uint8_t> geo;
              ASSERT_TRUE(WriteGeo(CubeModel(), &geo));
              t.WriteFile("models/units/ghost.geo", geo);
          },
-         "Error opening material .\\models\\units\\cube_skin.mat for model ghost.unt"},
+         "Unable to open model ghost.unt"},
         {"an unknown top-level token",
          [](ModelFileTest& t) {
              ModelDesc model = CubeModel();

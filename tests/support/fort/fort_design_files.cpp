@@ -25,6 +25,17 @@ DesignFileDesc DesignFileOf(const FortDesign& design) {
     return desc;
 }
 
+DesignFileDesc SoundSmallDesign() {
+    DesignFileDesc desc;
+    desc.techLevel = 3.0f;
+    desc.style = 1;
+    desc.name = "Keeper";
+    desc.cells = {{16, 16, false, false}, {17, 16, false, false}, {15, 16, false, false}};
+    desc.units = {{0, 16, 16, uint16_t(kTestUnitCommand8), kTestShortNames[kTestUnitCommand8]},
+                  {0, 17, 16, uint16_t(kTestUnitSmall), kTestShortNames[kTestUnitSmall]}};
+    return desc;
+}
+
 bool WriteDesignFileBytes(const std::string& folder, const std::string& name, const std::string& extension,
                           const std::vector<uint8_t>& bytes) {
     FileSystem* files = GameFileSystem();

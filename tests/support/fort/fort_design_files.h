@@ -21,6 +21,11 @@ struct FortDesign {
 
 // The file's description (cells, tech level and the command unit).
 DesignFileDesc DesignFileOf(const FortDesign& design);
+// A small design the design check takes as it stands on the small unit
+// table (fort_tuning_fixture.h), at any tech-level mode: the core and its
+// two east-west neighbours, tech 3, style 1, the class 0 command unit at
+// the core and a small unit east of it.
+DesignFileDesc SoundSmallDesign();
 // Writes the design's file (".\forts\general\<name>.for"); false when no
 // file layer is up or the file could not be written.
 bool RegisterFortDesign(const FortDesign* design);
