@@ -1,5 +1,7 @@
 #include "network/relayed_state_rule.h"
 
+#include <algorithm>
+
 #include "host/net/relayed_states.h"
 #include "network/message_index.h"
 #include "network/superseding_state.h"
@@ -60,22 +62,37 @@ struct WaitingState {
 
 namespace {
 
+// The sequence number of a sequenced message; false for another.
+bool SequenceOf(const BundleEntry& m, uint32_t* sequence) {
+    WireMessageView view;
+    if (!ReadWireMessage(m.message, m.length, &view) || !view.sequenced) return false;
+    *sequence = view.sequence;
+    return true;
+}
+
 // Moves states of `newer` into `older`: each that `older` holds an older
 // state of takes its place; with `gather`, each that goes first
 // (StateGoesFirst) and that `older` holds none of is added to it (a single
 // message then becomes a bundle of two). `older` grows to at most `limit`.
+// A sequenced message `older` holds already (its sender sent it again,
+// its acknowledgement not yet back) leaves `newer`: the copy waiting goes
+// first. Each such repeat of a joiner's reliable messages to a slow
+// player took his link's room again while the first still waited.
 bool MoveStates(std::vector<uint8_t>* older, std::vector<uint8_t>* newer, size_t limit, bool gather) {
     if (!older || !newer) return false;
     RelayedMessages waiting, arriving;
     if (!ReadRelayed(*older, &waiting) || !ReadRelayed(*newer, &arriving)) return false;
     std::vector<WaitingState> states(waiting.messages.size());
+    std::vector<uint32_t> sequences;
     bool anyState = false;
     for (size_t i = 0; i < waiting.messages.size(); ++i) {
         WaitingState& s = states[i];
         s.state = ReadSupersedingState(waiting.messages[i].message, waiting.messages[i].length, &s.key, &s.time);
         anyState |= s.state;
+        uint32_t sequence = 0;
+        if (SequenceOf(waiting.messages[i], &sequence)) sequences.push_back(sequence);
     }
-    if (!anyState && !gather) return false;
+    if (!anyState && sequences.empty() && !gather) return false;
 
     std::vector<BundleEntry> kept;
     size_t size = older->size();
@@ -83,8 +100,11 @@ bool MoveStates(std::vector<uint8_t>* older, std::vector<uint8_t>* newer, size_t
     for (const BundleEntry& m : arriving.messages) {
         uint64_t key = 0;
         uint32_t time = 0;
+        uint32_t sequence = 0;
         bool gone = false, held = false;
-        if (ReadSupersedingState(m.message, m.length, &key, &time)) {
+        if (SequenceOf(m, &sequence) && std::find(sequences.begin(), sequences.end(), sequence) != sequences.end()) {
+            gone = true;
+        } else if (ReadSupersedingState(m.message, m.length, &key, &time)) {
             for (size_t i = 0; i < states.size(); ++i) {
                 if (!states[i].state || states[i].key != key) continue;
                 held = true;

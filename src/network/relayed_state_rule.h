@@ -5,7 +5,8 @@
 // the same thing's older state in a datagram that still waits at the host
 // for the same machine, and a fortress's state goes into the first that
 // waits. What goes is then the newest state the host has of each object,
-// the fortresses' in every relay that goes: on a modem
+// the fortresses' in every relay that goes, and a reliable message sent
+// again while its first copy still waits there is not queued twice: on a modem
 // host whose link cannot carry all that its joiners send each other, the
 // states that went were those that had waited longest, a second and more
 // old, or none once they ran out of time, and a joiner's fortress stood

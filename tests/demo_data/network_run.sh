@@ -18,6 +18,10 @@
 #                          (e.g. VELMORA_NET_BAUD=28800 for a slow link,
 #                          VELMORA_NET_FAULTS for a bad link on it alone;
 #                          its "net" lines change the faults by frame)
+#   shape BITS             (runs with a "netns" file) the machine's link
+#                          carries BITS bits a second both ways, as the
+#                          run's "shape" file makes every link carry (a
+#                          slow player beside fast ones; its own line wins)
 #   kill FILE              the runner kills this machine (SIGKILL) as soon
 #                          as @SHARED@/FILE exists, then makes
 #                          @SHARED@/FILE.done
@@ -97,11 +101,13 @@
 #   inseconds FROM TO MAX  (runs with a "netns" file) as "seconds", for
 #                          the bytes the link delivered to each machine
 #                          (what the others sent it)
-#   drops FROM TO MAX      (runs with a "shape" file) the datagrams each
+#   drops FROM TO MAX      (runs with shaped links: a "shape" file or a
+#                          machine's "shape" line) the datagrams each
 #                          machine's link dropped on their way to it (its
 #                          shaper's count: more came than the link
-#                          carries) from the signal file FROM to TO are
-#                          reported and must not exceed MAX
+#                          carries; none on a link not shaped) from the
+#                          signal file FROM to TO are reported and must
+#                          not exceed MAX
 #   firstmove FROM TO MAX  (as "still") after the signal file FROM, each
 #                          machine's copy of a fortress another machine
 #                          owns first moves (more than a unit from where it
@@ -177,7 +183,8 @@
 # cannot be made the run is skipped, saying so. A file "shape" (of the run
 # or of its base) gives the links' speed in bits a second: each machine's
 # link carries that much both ways (a token bucket on each end, holding at
-# most a second's bytes back), dropping what comes faster.
+# most a second's bytes back), dropping what comes faster; a machine's
+# "shape" line gives its own link's speed.
 # After the run each machine's traffic in the game is reported: its run
 # log's "traffic" lines taken together, as bytes and messages a second in
 # all, by message number (kindN=bytes/messages) and by destination
@@ -250,6 +257,17 @@ for file in "$journey/shape" ${base:+"$base/shape"}; do
     fi
 done
 [[ -z "$shape" || "$shape" =~ ^[1-9][0-9]*$ ]] || { echo "network run $name: shape \"$shape\" is no speed in bits a second" >&2; exit 1; }
+# Each machine's link speed: its script's own "shape" line, else the run's.
+declare -A machine_shape=()
+shaped=""
+for script in "$scripts"/*.run; do
+    m="$(basename "$script" .run)"
+    machine_shape[$m]="$(awk '$1 == "shape" { s = $2 } END { print s }' "$script")"
+    [[ -n "${machine_shape[$m]}" ]] || machine_shape[$m]="$shape"
+    [[ -z "${machine_shape[$m]}" || "${machine_shape[$m]}" =~ ^[1-9][0-9]*$ ]] ||
+        { echo "network run $name: $m's shape \"${machine_shape[$m]}\" is no speed in bits a second" >&2; exit 1; }
+    [[ -n "${machine_shape[$m]}" ]] && shaped=1
+done
 if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
     netns="vm$$"
     teardown_netns() {
@@ -278,9 +296,10 @@ if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
         # what comes to the machine, the machine's own end what it sends),
         # at most a second's bytes held back; a full datagram passes an
         # idle link at once.
-        if [[ -n "$shape" ]] && ! {
-            tc qdisc add dev "${netns}v$index" root tbf rate "${shape}bit" burst 1600 limit $((shape / 8)) &&
-                tc -n "$ns" qdisc add dev eth0 root tbf rate "${shape}bit" burst 1600 limit $((shape / 8))
+        speed="${machine_shape[$m]}"
+        if [[ -n "$speed" ]] && ! {
+            tc qdisc add dev "${netns}v$index" root tbf rate "${speed}bit" burst 1600 limit $((speed / 8)) &&
+                tc -n "$ns" qdisc add dev eth0 root tbf rate "${speed}bit" burst 1600 limit $((speed / 8))
         } 2>"$work/netns.err"; then
             echo "network run $name: skipped: links cannot be shaped here ($(tr '\n' ' ' <"$work/netns.err"))"
             exit 77
@@ -377,7 +396,7 @@ sample_links() {
         # A shaped link's count of the datagrams on their way to the
         # machine that it passed and dropped ("qdisc tbf ...: dev D ..."
         # then " Sent B bytes P pkt (dropped N, ...").
-        if [[ -n "$shape" ]] && ((now_us >= next_count)); then
+        if [[ -n "$shaped" ]] && ((now_us >= next_count)); then
             next_count=$((now_us + 500000))
             dev=""
             while read -r w1 _ _ w4 w5 rest; do
@@ -749,7 +768,7 @@ while read -r check args; do
     fi
     if [[ "$check" == drops ]]; then
         read -r from to most <<<"$args"
-        if [[ -z "$shape" ]]; then
+        if [[ -z "$shaped" ]]; then
             fail "drops $args: the run's links are not shaped"
             continue
         fi

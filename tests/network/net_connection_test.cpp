@@ -225,7 +225,10 @@ TEST_F(ConnectionFixture, TheLinkSpeedSettingSetsTheSessionsByteBudget) {
         {"28800", 288, 2880},
         {"56000", 560, 5600},
         {"fast", 100000, 1000000},  // not a speed: ignored
-        {"99", 100000, 1000000},
+        // Slower than the slowest link the game offers: paced as that, not
+        // as a fast network.
+        {"99", 144, 1440},
+        {"9600", 144, 1440},
     };
     for (const Case& c : cases) {
         if (c.setting) setenv("VELMORA_NET_BAUD", c.setting, 1);
@@ -241,20 +244,25 @@ TEST_F(ConnectionFixture, TheLinkSpeedSettingSetsTheSessionsByteBudget) {
     unsetenv("VELMORA_NET_BAUD");
 }
 
-TEST(LinkBaudTest, OnlyDigitsOfAPlausibleSpeedAreRead) {
+TEST(LinkBaudTest, OnlyDigitsOfAPlausibleSpeedAreReadAndASlowerOneIsTheSlowestLink) {
     const struct {
         const char* text;
         bool read;
         uint32_t hundredBaud;
-    } cases[] = {{"28800", true, 288},  {"14400", true, 144},  {"100000000", true, 1000000}, {"99", false, 7},
-                 {"", false, 7},        {"2880O", false, 7},   {"-28800", false, 7},         {"100000001", false, 7},
-                 {"28800 ", false, 7},  {"9999999999", false, 7},
-                 // Below the slowest link the game offers.
-                 {"14399", false, 7},   {"100", false, 7},     {"9600", false, 7}};
+        bool raised;
+    } cases[] = {{"28800", true, 288, false},  {"14400", true, 144, false},  {"100000000", true, 1000000, false},
+                 {"", false, 7, false},        {"2880O", false, 7, false},   {"-28800", false, 7, false},
+                 {"100000001", false, 7, false}, {"28800 ", false, 7, false}, {"9999999999", false, 7, false},
+                 // Below the slowest link the game offers: taken as that
+                 // (ignored, they gave the fast network's budget).
+                 {"14399", true, 144, true},   {"9600", true, 144, true},    {"100", true, 144, true},
+                 {"99", true, 144, true},      {"0", true, 144, true}};
     for (const auto& c : cases) {
         uint32_t hundredBaud = 7;
-        EXPECT_EQ(ParseLinkBaud(c.text, &hundredBaud), c.read) << c.text;
+        bool raised = !c.raised;
+        EXPECT_EQ(ParseLinkBaud(c.text, &hundredBaud, &raised), c.read) << c.text;
         EXPECT_EQ(hundredBaud, c.hundredBaud) << c.text;
+        EXPECT_EQ(raised, c.raised) << c.text;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "host/net/relayed_states.h"
 #include "net_session_test_support.h"
 #include "network/camera_focus.h"
+#include "network/chat_message.h"
 #include "network/object_state_message.h"
 #include "network/relayed_state_rule.h"
 #include "network/wire_framing.h"
@@ -47,7 +48,8 @@ Bytes Bundle(const std::vector<Bytes>& messages) {
 
 // The rule on a waiting relay's datagram (older) and a newer one for the
 // same machine. Any waiting relay (supersede): a newer state takes the
-// older one's place and leaves the rest where it is. The relay that goes
+// older one's place and leaves the rest where it is, and a reliable
+// message sent again while its first copy waits is not queued twice. The relay that goes
 // next (gather) besides gathers the fortresses' newest states: a
 // fortress's state it holds none of is added to it (a single message
 // becoming a bundle), other states only take an older one's place.
@@ -68,6 +70,10 @@ TEST(RelayedStateRuleTest, ANewerStateTakesTheOlderOnesPlaceAndTheNextRelayGathe
     const Bytes focusNew = NetMessage(focusType, {1, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40});
     const Bytes focusOther = NetMessage(focusType, {2, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40});
     const Bytes broken = {kNetBundleType, 5, 0, 1};
+    // Reliable messages (a chat line's wire type), numbers 7 and 8.
+    const uint8_t chatType = GetWireType(kChatIndex);
+    const Bytes chat7 = NetSequencedMessage(chatType, 0x10000007, {'h', 'i'});
+    const Bytes chat8 = NetSequencedMessage(chatType, 0x10000008, {'h', 'o'});
     using Rule = bool (*)(Bytes*, Bytes*, size_t);
     const Rule supersede = &SupersedeRelayedStates, gather = &GatherRelayedStates;
     struct Case {
@@ -109,6 +115,11 @@ TEST(RelayedStateRuleTest, ANewerStateTakesTheOlderOnesPlaceAndTheNextRelayGathe
          Bundle({fortNew, Ack(5)}), Bytes{}},
         {"next relay: no room for it", gather, Bundle({Ack(5)}), Bundle({fortNew}), Bundle({Ack(5)}).size() + 10, false,
          Bundle({Ack(5)}), Bundle({fortNew})},
+        {"a reliable message sent again while its first copy waits", supersede, Bundle({chat7, ack}),
+         Bundle({chat7, chat8, Ack(78)}), 1200, true, Bundle({chat7, ack}), Bundle({chat8, Ack(78)})},
+        {"the repeat alone: nothing left of it", gather, chat7, chat7, 1200, true, chat7, Bytes{}},
+        {"a reliable message none waiting holds stays", supersede, Bundle({fortOld, chat8}), Bundle({chat7}), 1200,
+         false, Bundle({fortOld, chat8}), Bundle({chat7})},
     };
     for (const Case& c : cases) {
         Bytes older = c.older, newer = c.newer;

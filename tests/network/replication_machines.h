@@ -50,13 +50,21 @@ public:
     // default); every machine's link carries hundredBaud (0: a fast one).
     explicit ReplicationMachines(int count, const FaultSettings& faults = {},
                                  AddHandlers addHandlers = AddReplicationHandlers, uint32_t hundredBaud = 0)
+        : ReplicationMachines(std::vector<uint32_t>(size_t(count), hundredBaud), faults, addHandlers) {}
+    // One machine for each speed, the host's first: each machine's link
+    // carries its own (0: a fast one), as its player states it.
+    ReplicationMachines(const std::vector<uint32_t>& hundredBaud, const FaultSettings& faults, AddHandlers addHandlers)
         : addHandlers_(addHandlers) {
         SetClock(&clock);
         NetServiceConfig config = test::InProcessServiceConfig(600000, faults);
-        config.hundredBaud = hundredBaud;
-        SetNetServiceConfig(config);
         network_ = std::make_unique<LoopbackNetwork>();
-        for (int i = 0; i < count; ++i) Add(i == 0);
+        const int count = int(hundredBaud.size());
+        for (int i = 0; i < count; ++i) {
+            // Each service object takes the settings in force when it is made.
+            config.hundredBaud = hundredBaud[size_t(i)];
+            SetNetServiceConfig(config);
+            Add(i == 0);
+        }
         for (int i = 0; i < 200 && !Complete(count); ++i) Pump();
         for (auto& m : machines) m->game->ownRow = m->Row();
     }
@@ -93,6 +101,7 @@ public:
         clock.Advance(stepMs);
     }
     ReplicationMachine& operator[](size_t i) { return *machines[i]; }
+    LoopbackNetwork& Network() { return *network_; }
 
     // A game starts: each machine resets its game's network state (the
     // fortresses of the game register after this).

@@ -143,7 +143,7 @@ void DirectPlayObject::HoldOwnLocked(DPID to, uint32_t link, const uint8_t* data
 }
 
 void DirectPlayObject::SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable) {
-    share_.Book(lane, link, WireSize(frame.size()));
+    share_.Book(lane, link, WireSize(frame.size()), share_.Lane(local_, link));
     sender_.Send(link, frame, reliable);
 }
 
@@ -162,7 +162,13 @@ uint32_t DirectPlayObject::OwnLaneLocked() {
 }
 
 bool DirectPlayObject::RoomLocked(uint32_t lane, uint32_t wireBytes) {
-    return share_.Room(lane, wireBytes, relays_.WaitingSince(share_));
+    return share_.Room(lane, wireBytes,
+                       relays_.WaitingSince(share_, [this](const RelayQueue::Relay& r) { return RelayWireSize(r); }));
+}
+
+std::map<uint32_t, uint32_t> DirectPlayObject::RelaysWaitingForLocked(uint32_t link) {
+    if (relays_.Empty()) return {};
+    return relays_.WaitingFor(link, share_, [this](const RelayQueue::Relay& r) { return RelayWireSize(r); });
 }
 
 uint32_t DirectPlayObject::RelayLifetimeLocked() const {
@@ -172,7 +178,7 @@ uint32_t DirectPlayObject::RelayLifetimeLocked() const {
 void DirectPlayObject::ReleaseRelaysLocked() {
     relays_.Release(
         share_, RelayLifetimeLocked(), [this](uint32_t link) { return links_.count(link) != 0; },
-        [this](const RelayQueue::Relay& r) { return WireSize(kDeliverFrameHeader + r.payload.size()); },
+        [this](const RelayQueue::Relay& r) { return RelayWireSize(r); },
         [this](const RelayQueue::Relay& r) {
             sender_.Send(r.link, WriteDeliverFrame(r.from, r.to, r.payload.data(), r.payload.size()), r.reliable);
         });

@@ -318,22 +318,38 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
             const uint32_t wire = WireSize(size + kDeliverFrameHeader);
             // Each copy goes as its own player's link allows: the copies for
             // the players whose links have room go now, and one for a
-            // player whose link is full (or still holds an earlier copy)
-            // waits here for that link alone (HoldOwnLocked). Only when no
-            // copy can go is the send refused, and this machine's lane does
-            // not count as waiting for its own link meanwhile. A message to
-            // all players waited for the slowest link: with one joiner at
-            // 28,800 baud the host's other joiner got two thirds of it.
+            // player whose link has none (or still holds an earlier copy)
+            // waits here for that link alone (HoldOwnLocked), among the
+            // relays to him, in this machine's own lane for his link, where
+            // a newer state of an object takes the place of one waiting. A
+            // message to all players waited for the slowest link: with one
+            // joiner at 28,800 baud the host's other joiner got two thirds
+            // of it. A copy for a player whose link is slower than this
+            // machine's own waits so even when no other copy goes: refused
+            // as busy, what the session had for a joiner at 14,400 baud
+            // grew in its bundle meanwhile, and went as one full bundle a
+            // second (the host's fortress stood still on his machine for
+            // two seconds at a time). Otherwise, when no copy can go, or
+            // this machine's own link has no room, the send is refused:
+            // the session paces itself to that link.
             // What waits for a link with room goes first, as it would have
             // at the last service of the links: a copy held for a player
             // whose link had room again would otherwise count as waiting
             // for this machine's link and hold this send back.
             ReleaseRelaysLocked();
             std::vector<uint32_t> open, waiting;
-            for (uint32_t link : links)
-                (share_.FarEndRoom(link, wire) && !relays_.Holds(share_.Lane(local_, link)) ? open : waiting)
-                    .push_back(link);
-            if (!links.empty() && open.empty()) return DPERR_BUSY;
+            for (uint32_t link : links) {
+                // (A link with no room at all is known without its lanes.)
+                bool room = share_.FarEndCarries(link, wire);
+                if (room) {
+                    const uint32_t own = share_.Lane(local_, link);
+                    room = !relays_.Holds(own) && share_.FarEndRoom(link, own, wire, RelaysWaitingForLocked(link));
+                }
+                (room ? open : waiting).push_back(link);
+            }
+            if (open.empty() && std::any_of(waiting.begin(), waiting.end(),
+                                             [this](uint32_t link) { return !share_.FarEndSlower(link); }))
+                return DPERR_BUSY;
             if (!open.empty() && !RoomLocked(lane, uint32_t(open.size()) * wire)) {
                 share_.HoldLocal(lane);
                 return DPERR_BUSY;

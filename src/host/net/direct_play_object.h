@@ -134,6 +134,13 @@ private:
     // The link's bytes of the last second against its budget (LinkShare).
     bool RoomLocked(uint32_t lane, uint32_t wireBytes);
     void ReleaseRelaysLocked();
+    // What a relay's frame costs on its link.
+    uint32_t RelayWireSize(const RelayQueue::Relay& relay) const {
+        return WireSize(kDeliverFrameHeader + relay.payload.size());
+    }
+    // The lanes waiting for room at the far end of `link`
+    // (RelayQueue::WaitingFor).
+    std::map<uint32_t, uint32_t> RelaysWaitingForLocked(uint32_t link);
     // How long a host's relay of another player's unguaranteed message may
     // wait for room on the link before it is dropped, as out of date.
     uint32_t RelayLifetimeLocked() const;

@@ -43,7 +43,7 @@ void LinkBudget::Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCoun
     if (!linkCounts) all_.Add(now, bytes);
 }
 
-bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting) {
+bool LinkBudget::Carries(uint32_t now, uint32_t bytes) {
     // A datagram goes while the last second is within the budget, as the
     // session paces itself, as long as the second stays within the
     // ceiling with it. Had it to end within the budget, a link whose
@@ -51,7 +51,17 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::ma
     // bundles of a session that keeps its states for a second) carried
     // two of them a second at 28,800 baud, two thirds of its budget.
     const uint32_t sent = all_.LastSecond(now);
-    if (sent > 0 && (sent >= budget_ || uint64_t(sent) + bytes > ceiling_)) return false;
+    return sent == 0 || (sent < budget_ && uint64_t(sent) + bytes <= ceiling_);
+}
+
+bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting) {
+    if (!Carries(now, bytes)) return false;
+    // The shares and the turns hold while another lane waits for room: a
+    // lane alone with something to send takes what the others leave (a
+    // host whose joiners ping each other through it, a few bytes a second,
+    // was held to a third of its link for its own messages).
+    if (std::none_of(waiting.begin(), waiting.end(), [lane](const auto& w) { return w.first != lane; })) return true;
+    const uint32_t sent = all_.LastSecond(now);
     std::set<uint32_t> sharers;
     for (const auto& [id, since] : waiting) sharers.insert(id);
     sharers.insert(lane);
@@ -61,7 +71,6 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::ma
         lanesSent += last;
         if (last > 0) sharers.insert(id);
     }
-    if (sharers.size() <= 1) return true;
     // The shares are of what the transport's own bytes (acknowledgements,
     // pings, repeats) leave: shares of the whole budget add up to more
     // than the link has room for, and whichever lane asked first when room
@@ -73,13 +82,7 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::ma
     const uint64_t myWeight = Weight(lane);
     uint64_t weights = 0;
     for (uint32_t id : sharers) weights += Weight(id);
-    // The shares hold while another lane waits for room: a lane alone
-    // with something to send takes what the others leave (a host whose
-    // joiners ping each other through it, a few bytes a second, was held
-    // to a third of its link for its own messages).
-    bool othersWait = false;
-    for (const auto& [id, since] : waiting) othersWait |= id != lane;
-    if (othersWait && uint64_t(mine) * weights >= uint64_t(room) * myWeight) return false;
+    if (uint64_t(mine) * weights >= uint64_t(room) * myWeight) return false;
     // A waiting lane that sent less within the last second goes first, and
     // of two that sent as much the one served longest ago: small sends
     // would otherwise take every bit of room as it came free, and a large

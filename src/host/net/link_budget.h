@@ -51,6 +51,9 @@ public:
     // second (for each machine it serves), or as much and was served
     // longer ago (never, first), or as long ago and has waited longer.
     bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting);
+    // Whether the link has room for a datagram of `bytes` now, whoever
+    // sends it: the first of Fits's rules.
+    bool Carries(uint32_t now, uint32_t bytes);
     // Bytes on the link within the last second.
     uint32_t LastSecond(uint32_t now) { return all_.LastSecond(now); }
     // Forgets a lane's bytes (its player left).

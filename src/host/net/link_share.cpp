@@ -16,7 +16,8 @@ bool LinkShare::Observe(uint32_t now) {
 }
 
 uint32_t LinkShare::Lane(uint32_t sender, uint32_t link) {
-    auto [it, made] = lanes_.emplace(std::make_pair(sender, link), nextLane_);
+    // (try_emplace: a lane that exists costs no allocation.)
+    auto [it, made] = lanes_.try_emplace(std::make_pair(sender, link), nextLane_);
     if (made) ++nextLane_;
     return it->second;
 }
@@ -26,9 +27,20 @@ void LinkShare::LimitLink(uint32_t link, uint32_t hundredBaud) {
     if (hundredBaud) farEnds_.emplace(link, LinkBudget(hundredBaud));
 }
 
-bool LinkShare::FarEndRoom(uint32_t link, uint32_t wireBytes) {
+bool LinkShare::FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes,
+                           const std::map<uint32_t, uint32_t>& waiting) {
     auto it = farEnds_.find(link);
-    return it == farEnds_.end() || it->second.Fits(Now(), 0, wireBytes, {});
+    return it == farEnds_.end() || it->second.Fits(Now(), lane, wireBytes, waiting);
+}
+
+bool LinkShare::FarEndCarries(uint32_t link, uint32_t wireBytes) {
+    auto it = farEnds_.find(link);
+    return it == farEnds_.end() || it->second.Carries(Now(), wireBytes);
+}
+
+bool LinkShare::FarEndSlower(uint32_t link) const {
+    auto it = farEnds_.find(link);
+    return it != farEnds_.end() && it->second.Budget() < budget_.Budget();
 }
 
 void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
@@ -37,6 +49,7 @@ void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
         if (it->first.first == player || (link && it->first.second == link)) {
             budget_.DropLane(it->second);
             localHeld_.erase(it->second);
+            for (auto& [far, budget] : farEnds_) budget.DropLane(it->second);
             it = lanes_.erase(it);
         } else {
             ++it;
@@ -65,11 +78,11 @@ void LinkShare::HoldLocal(uint32_t lane) {
     else it->second.at = now;
 }
 
-void LinkShare::Book(uint32_t lane, uint32_t link, uint32_t wireBytes) {
+void LinkShare::Book(uint32_t lane, uint32_t link, uint32_t wireBytes, uint32_t farEndLane) {
     const uint32_t now = Now();
     budget_.Book(now, lane, wireBytes, Observe(now));
     auto it = farEnds_.find(link);
-    if (it != farEnds_.end()) it->second.Book(now, 0, wireBytes, false);
+    if (it != farEnds_.end()) it->second.Book(now, farEndLane, wireBytes, false);
 }
 
 uint32_t LinkShare::TransportRoom(bool* idle) {

@@ -25,7 +25,15 @@
 // within the budget of the client's own link, LimitLink: the client's
 // speed as its hello told it; the transport's own acknowledgements and
 // pings to it are not counted there, the fifth of the link the budget
-// leaves takes them).
+// leaves takes them). That link's budget is shared in lanes too, as this
+// machine's own is (FarEndRoom): this machine's own messages to that
+// client (those his link has no room for wait among the relays,
+// RelayQueue), and the relays of each other player's to him. Asked with
+// no lanes, the first to ask when room came took
+// it: a fast joiner's steady relays to a slow one kept the slow one's last
+// second full, the host's own bundle for him (larger than any of them)
+// never fitted, and he heard nothing of the host's for as long as the game
+// went on.
 //
 // Guarded by the owner's lock. The budget counts on the program's own
 // clock, as the session's pacing: on a frame clock a run plays a modem
@@ -58,10 +66,20 @@ public:
     // The machine at the far end of `link` has a link of `hundredBaud`
     // (0: not known, or the link ended: no limit).
     void LimitLink(uint32_t link, uint32_t hundredBaud);
-    // Whether a datagram of `wireBytes` fits now within the far end's
-    // link of `link` (always, without a limit; with 0 bytes, whether that
-    // link's last second is within its budget).
-    bool FarEndRoom(uint32_t link, uint32_t wireBytes);
+    // Whether a datagram of `wireBytes` of `lane` (this machine's own
+    // lane for `link`, Lane(local player, link), or a relay lane to it)
+    // fits now within the far end's link of `link`, always without a
+    // limit: shared as this machine's own link is (LinkBudget::Fits).
+    // `waiting`: the lanes whose next datagram for that link waits for
+    // room there (FarEndCarries; this machine's own copies waiting for it
+    // among the relays too), each since when its oldest waits.
+    bool FarEndRoom(uint32_t link, uint32_t lane, uint32_t wireBytes, const std::map<uint32_t, uint32_t>& waiting);
+    // Whether the far end's link of `link` has room for a datagram of
+    // `wireBytes` now, whoever sends it (always without a limit).
+    bool FarEndCarries(uint32_t link, uint32_t wireBytes);
+    // Whether the far end's link of `link` carries less than this
+    // machine's own (its budget is the smaller).
+    bool FarEndSlower(uint32_t link) const;
     // The link's time.
     static uint32_t Now();
     // The lane of a sender's messages to the machine at the far end of a
@@ -80,8 +98,9 @@ public:
     void HoldLocal(uint32_t lane);
     // This machine's own message in a lane went.
     void ReleaseLocal(uint32_t lane) { localHeld_.erase(lane); }
-    // A datagram of `lane` went on `link`.
-    void Book(uint32_t lane, uint32_t link, uint32_t wireBytes);
+    // A datagram of `lane` went on `link`, in `farEndLane` of that link's
+    // far end (the lane of its sender's messages to that machine).
+    void Book(uint32_t lane, uint32_t link, uint32_t wireBytes, uint32_t farEndLane);
     // What the transport may still put on the link within the current
     // second for its own repeats (LinkServiceSink::LinkRoom).
     uint32_t TransportRoom(bool* idle);
@@ -104,7 +123,7 @@ private:
     uint32_t nextLane_ = 1;
     std::map<uint32_t, Held> localHeld_;
     // What went on each link with a limit at its far end, against that
-    // link's budget (a lane of its own).
+    // link's budget, in the lanes of its senders.
     std::map<uint32_t, LinkBudget> farEnds_;
 };
 

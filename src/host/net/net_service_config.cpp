@@ -110,10 +110,19 @@ NetServiceConfig GetNetServiceConfig() {
     return Stored();
 }
 
-bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud) {
+bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud, bool* raised) {
+    if (raised) *raised = false;
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
     const unsigned long baud = std::stoul(text);
-    if (baud < uint64_t(kLeastLinkHundredBaud) * 100 || baud > uint64_t(kMostLinkHundredBaud) * 100) return false;
+    if (baud > uint64_t(kMostLinkHundredBaud) * 100) return false;
+    // A player who states a slower link than any the game offers is paced
+    // as on the slowest: ignored, it gave him the fast network's budget,
+    // the opposite of what he asked for.
+    if (baud < uint64_t(kLeastLinkHundredBaud) * 100) {
+        if (raised) *raised = true;
+        *hundredBaud = kLeastLinkHundredBaud;
+        return true;
+    }
     *hundredBaud = uint32_t(baud / 100);
     return true;
 }
@@ -132,9 +141,14 @@ NetServiceConfig NetServiceConfigFromEnvironment() {
     }
     if (const char* only = std::getenv("VELMORA_NET_LOOPBACK_ONLY")) c.loopbackOnly = only[0] == '1';
     if (const char* baud = std::getenv("VELMORA_NET_BAUD")) {
-        if (!ParseLinkBaud(baud, &c.hundredBaud))
-            std::fprintf(stderr, "Velmora: VELMORA_NET_BAUD ignored: \"%s\" is not a speed of %u to %u baud\n",
-                         baud, unsigned(kLeastLinkHundredBaud * 100), unsigned(kMostLinkHundredBaud * 100));
+        bool raised = false;
+        if (!ParseLinkBaud(baud, &c.hundredBaud, &raised))
+            std::fprintf(stderr, "Velmora: VELMORA_NET_BAUD ignored: \"%s\" is not a speed of up to %u baud\n", baud,
+                         unsigned(kMostLinkHundredBaud * 100));
+        else if (raised)
+            std::fprintf(stderr,
+                         "Velmora: VELMORA_NET_BAUD \"%s\" is below the slowest link the game offers: taken as %u baud\n",
+                         baud, unsigned(kLeastLinkHundredBaud * 100));
     }
     if (const char* faults = std::getenv("VELMORA_NET_FAULTS")) {
         std::string error;

@@ -9,7 +9,9 @@
 //   VELMORA_NET_LOOPBACK_ONLY  1: search and serve on 127.0.0.1 only
 //   VELMORA_NET_BAUD           the link's speed in baud as the service
 //                              reports it (e.g. 28800 for a modem; the
-//                              session paces its sends to 80 % of it)
+//                              session paces its sends to 80 % of it; one
+//                              below 14400, the slowest link the game
+//                              offers, is taken as 14400)
 //   VELMORA_NET_FAULTS         faults for a bad link, comma-separated
 //                              key=number: loss, dup, reorder, delay,
 //                              jitter, cut, raw, dead, seed
@@ -91,10 +93,11 @@ struct NetServiceConfig {
 // names the first bad item in *error and leaves *faults unchanged.
 bool ParseFaultSettings(const std::string& text, FaultSettings* faults, std::string* error);
 
-// Reads a link speed in baud ("28800") as hundreds of baud; false (and
-// *hundredBaud unchanged) for anything but digits giving a speed from the
-// slowest link the game offers (14,400) to 100,000,000.
-bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud);
+// Reads a link speed in baud ("28800") as hundreds of baud: digits giving
+// a speed of up to 100,000,000; one below the slowest link the game offers
+// (14,400) is taken as that, and *raised (when given) says so. False (and
+// *hundredBaud unchanged) for anything else.
+bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud, bool* raised = nullptr);
 
 // The settings new service objects take (set before DirectPlayCreate).
 void SetNetServiceConfig(const NetServiceConfig& config);

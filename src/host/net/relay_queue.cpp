@@ -47,10 +47,27 @@ bool RelayQueue::Holds(uint32_t lane) const {
     return std::any_of(relays_.begin(), relays_.end(), [lane](const Relay& r) { return r.lane == lane; });
 }
 
-std::map<uint32_t, uint32_t> RelayQueue::WaitingSince(LinkShare& share) const {
+std::map<uint32_t, uint32_t> RelayQueue::WaitingSince(LinkShare& share,
+                                                      const std::function<uint32_t(const Relay&)>& wireSize) const {
     std::map<uint32_t, uint32_t> waiting;
-    for (const Relay& r : relays_)
-        if (share.FarEndRoom(r.link, 0)) waiting.emplace(r.lane, r.queued);
+    std::set<uint32_t> seen;
+    for (const Relay& r : relays_) {
+        // A lane's first relay is the one that goes next.
+        if (!seen.insert(r.lane).second) continue;
+        if (share.FarEndRoom(r.link, r.lane, wireSize(r), WaitingFor(r.link, share, wireSize)))
+            waiting.emplace(r.lane, r.queued);
+    }
+    return waiting;
+}
+
+std::map<uint32_t, uint32_t> RelayQueue::WaitingFor(uint32_t link, LinkShare& share,
+                                                    const std::function<uint32_t(const Relay&)>& wireSize) const {
+    std::map<uint32_t, uint32_t> waiting;
+    std::set<uint32_t> seen;
+    for (const Relay& r : relays_) {
+        if (r.link != link || !seen.insert(r.lane).second) continue;
+        if (!share.FarEndCarries(link, wireSize(r))) waiting.emplace(r.lane, r.queued);
+    }
     return waiting;
 }
 
@@ -74,14 +91,20 @@ void RelayQueue::Release(LinkShare& share, uint32_t lifetimeMs,
     if (relays_.empty()) return;
     const uint32_t now = LinkShare::Now();
     std::set<uint32_t> blocked;
+    // The lanes waiting for this machine's link, looked at again once a
+    // relay left.
+    std::map<uint32_t, uint32_t> waiting;
+    bool stale = true;
     for (auto it = relays_.begin(); it != relays_.end();) {
         if (!it->reliable && now - it->fresh > lifetimeMs) {
             ++expired_;
             it = relays_.erase(it);
+            stale = true;
             continue;
         }
         if (!alive(it->link)) {
             it = relays_.erase(it);
+            stale = true;
             continue;
         }
         if (blocked.count(it->lane)) {
@@ -89,15 +112,25 @@ void RelayQueue::Release(LinkShare& share, uint32_t lifetimeMs,
             continue;
         }
         const uint32_t wire = wireSize(*it);
-        if (!share.FarEndRoom(it->link, wire) || !share.Room(it->lane, wire, WaitingSince(share))) {
+        if (!share.FarEndRoom(it->link, it->lane, wire, WaitingFor(it->link, share, wireSize))) {
+            blocked.insert(it->lane);
+            ++it;
+            continue;
+        }
+        if (stale) {
+            waiting = WaitingSince(share, wireSize);
+            stale = false;
+        }
+        if (!share.Room(it->lane, wire, waiting)) {
             blocked.insert(it->lane);
             ++it;
             continue;
         }
         const Relay relay = std::move(*it);
         it = relays_.erase(it);
-        share.Book(relay.lane, relay.link, wire);
+        share.Book(relay.lane, relay.link, wire, relay.lane);
         send(relay);
+        stale = true;
     }
 }
 

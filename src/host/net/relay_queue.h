@@ -1,10 +1,13 @@
 // The messages a host relays from one player to another, waiting for room
 // on the host's link (LinkShare), and the copies of the host's own messages
-// to all players that wait for a player's link with no room yet (in a lane
-// of the host's own for that link). They wait in arrival order; each
+// that wait for a player's link with no room yet (in a lane of the host's
+// own for that link). They wait in arrival order; each
 // player's keep their order, and a player whose next relay does not fit
-// holds the rest of its own back but not the others'. An unguaranteed relay
-// that waited too long is out of date and dropped.
+// holds the rest of its own back but not the others'. Each goes when its
+// lane's turn comes on both links it takes: this machine's own, and the
+// far end's whose speed its hello told, which the host's own messages to
+// that machine share with them (LinkShare::FarEndRoom). An unguaranteed
+// relay that waited too long is out of date and dropped.
 //
 // A newer state of an object takes the place of an older one still
 // waiting for the same machine (RelayedStates, the message layer's rule):
@@ -68,12 +71,27 @@ public:
     void Release(LinkShare& share, uint32_t lifetimeMs, const std::function<bool(uint32_t)>& alive,
                  const std::function<uint32_t(const Relay&)>& wireSize, const std::function<void(const Relay&)>& send);
     // Each lane with a relay waiting for room on this machine's link,
-    // since when its oldest waits. A relay whose machine's own link is
-    // full (LinkShare::FarEndRoom) waits for that link, not this one: the
-    // others are not held to their shares for it (a fast host sent its
-    // fast joiner almost nothing while its relays for a modem joiner
-    // waited, having sent less than its own messages).
-    std::map<uint32_t, uint32_t> WaitingSince(LinkShare& share) const;
+    // since when its oldest waits (`wireSize` what a relay's frame costs
+    // on the link). A lane whose next relay's machine has no room for it
+    // on his own link (full, too full for that relay, or another sender's
+    // turn there: LinkShare::FarEndRoom) waits for that link, not this
+    // one: the others are not held to their shares for it (a fast host
+    // sent its fast joiner almost nothing, and little of its own to a
+    // joiner at 14,400 baud, while its relays for the slow joiner waited
+    // for his link, having sent less than its own messages). So each
+    // link's turns follow from the far ends' and never wait on them in a
+    // circle (a lane first on one link waiting for its turn at a far end
+    // whose first lane waited for it on the other: nothing went at all).
+    std::map<uint32_t, uint32_t> WaitingSince(LinkShare& share,
+                                              const std::function<uint32_t(const Relay&)>& wireSize) const;
+    // Each lane whose next relay for `link` waits for room at that link's
+    // far end (LinkShare::FarEndCarries), since when its oldest waits:
+    // they share that link. One whose next relay would fit there waits
+    // for this machine's link, if for any: counted as waiting there too,
+    // it held the host's own message to a fast player back, and that was
+    // refused or held, while the relay waited for room on the host's link.
+    std::map<uint32_t, uint32_t> WaitingFor(uint32_t link, LinkShare& share,
+                                            const std::function<uint32_t(const Relay&)>& wireSize) const;
     bool Empty() const { return relays_.empty(); }
     // Whether a lane holds a relay back.
     bool Holds(uint32_t lane) const;

@@ -33,8 +33,8 @@ inline constexpr uint32_t kMaxMembers = 64;
 // (100,000,000 baud, as VELMORA_NET_BAUD takes).
 inline constexpr uint32_t kMostLinkHundredBaud = 1000000;
 // The slowest link the game offers, in hundreds of baud (a 14,400-baud
-// modem, the least VELMORA_NET_BAUD takes): a hello or a welcome that names
-// a slower one is read as naming this. What a host sends a player stays
+// modem; a slower VELMORA_NET_BAUD is taken as this): a hello or a welcome
+// that names a slower one is read as naming this. What a host sends a player stays
 // within the speed his hello names: a hello naming 100 baud held the
 // host to ten bytes a second for that player.
 inline constexpr uint32_t kLeastLinkHundredBaud = 144;

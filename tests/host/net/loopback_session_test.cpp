@@ -11,6 +11,7 @@
 #include "host/net/net_service_config.h"
 #include "host/net/service_frames.h"
 #include "host/net/session_providers.h"
+#include "platform/base/byte_io.h"
 #include "platform/base/clock.h"
 #include "session_test_support.h"
 #include "support/in_process_network.h"
@@ -611,6 +612,71 @@ TEST_F(LoopbackSessionTest, AHostsOwnMessageToAllIsNotStarvedByItsRelays) {
     EXPECT_EQ(hostReachedB, hostSent);
     EXPECT_GE(relayedToA, 80);
     EXPECT_GE(relayedToB, 80);
+}
+
+// A fast host beside a fast player, Alice, who sends Bob, on 14,400 baud,
+// far more small messages than his link carries: the host's own large
+// messages to Bob, a hundred a second, share his link with her relays.
+// Those his link has no room for wait at the host among the relays (in the
+// host's own lane for his link), and are not refused: refused as busy,
+// the host's session let what it had for him grow into a full bundle that
+// went once a second, and its fortress stood still on his machine for two
+// seconds at a time. While the host's waits for room, her relay lane,
+// having sent more, waits for it in turn; each keeps its share of the
+// link, in order.
+TEST_F(LoopbackSessionTest, AFastHostsOwnMessagesShareASlowPlayersLinkWithItsRelaysToHim) {
+    DPID hostId = 0, aId = 0, bId = 0;
+    IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
+    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(0, &hostId, &host, &aId, &a, &bId, &b, 144));
+    clock_.Advance(2000);
+
+    // Each message carries its number: what reaches Bob of each sender must
+    // come in order.
+    std::vector<uint8_t> small(40, 7), large(900, 5);
+    uint32_t hostSent = 0, aliceSent = 0;
+    uint32_t fromHost = 0, fromAlice = 0;  // how many reached Bob
+    uint32_t nextHost = 0, nextAlice = 0;  // the least number that may come next
+    bool inOrder = true;
+    uint64_t bytesAtBob = 0;
+    const auto hear = [&] {
+        for (const Received& r : Drain(b)) {
+            if (r.IsSystem()) continue;
+            bytesAtBob += r.data.size() + kDeliverFrameHeader;
+            ++(r.from == hostId ? fromHost : fromAlice);
+            uint32_t& next = r.from == hostId ? nextHost : nextAlice;
+            if (LoadU32LE(r.data.data()) < next) inOrder = false;
+            next = LoadU32LE(r.data.data()) + 1;
+        }
+    };
+    for (int step = 0; step < 1000; ++step) {  // ten seconds
+        for (int k = 0; k < 3; ++k) {
+            StoreU32LE(small.data(), aliceSent);
+            if (a->Send(aId, bId, 0, small.data(), uint32_t(small.size())) >= 0) ++aliceSent;
+        }
+        // The host offers a message every 10 ms, the next once one is
+        // taken (refused, as its session does, it tries again).
+        StoreU32LE(large.data(), hostSent);
+        if (host->Send(hostId, bId, 0, large.data(), uint32_t(large.size())) >= 0) ++hostSent;
+        hear();
+        Drain(a), Drain(host);
+        clock_.Advance(10);
+    }
+    // What went last arrives (the in-process links deliver as they settle).
+    hear();
+    // Bob's link: 1,440 bytes a second, up to its ceiling of 1,620 with a
+    // datagram begun within it. Of the host's 909 bytes some go once in a
+    // second and a half (half the link each), Alice's relays of 49 bytes a
+    // dozen times a second; each in order (unguaranteed, those that waited
+    // too long were dropped as out of date).
+    EXPECT_LE(bytesAtBob, 1620u * 10 + 909);
+    EXPECT_GE(bytesAtBob, 1440u * 10 * 8 / 10);
+    // The host is not refused for Bob's link (what his link has no room
+    // for waits at the host, in the host's lane for it), and its messages
+    // get their share of the link.
+    EXPECT_EQ(hostSent, 1000u);
+    EXPECT_GE(fromHost, 5u);
+    EXPECT_GE(fromAlice, 100u);
+    EXPECT_TRUE(inOrder);
 }
 
 // A modem host whose own message to all (two full copies, room for nothing
