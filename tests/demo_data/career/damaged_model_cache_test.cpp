@@ -32,6 +32,8 @@ constexpr int kUnitClass = 3;
 constexpr const char* kConverted = "models/units/1a.geo";
 constexpr const char* kSource = "models/units/1a.unt";
 
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
 class DamagedModelCache : public CareerGameTest {
 protected:
     Fort* Me() const { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
@@ -57,20 +59,25 @@ protected:
             }
         return k;
     }
+
+    // A first battle on the whole set, which converts the model: the
+    // player's fortress at its start, and the converted file it left.
+    std::vector<uint8_t> FirstBattle(Keeper* before) {
+        EXPECT_STREQ(UnitModelRows[kUnitClass].fileName, "1a.unt");
+        unitModels_ = true;
+        PlayedMission first;
+        *before = StartBattle(&first);
+        EndMission(&first);
+        EXPECT_TRUE(reports.empty()) << reports[0];
+        EXPECT_TRUE(dir_.Exists(kConverted)) << "the first battle converted its model";
+        return Bytes(dir_.Read(kConverted));
+    }
 };
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
-
 TEST_F(DamagedModelCache, AUnitWhoseConvertedModelIsDamagedStandsOnTheFortressInTheNextBattle) {
-    ASSERT_STREQ(UnitModelRows[kUnitClass].fileName, "1a.unt");
-    unitModels_ = true;
-    PlayedMission first;
-    const Keeper before = StartBattle(&first);
-    EndMission(&first);
+    Keeper before;
+    const std::vector<uint8_t> good = FirstBattle(&before);
     ASSERT_GE(before.ofTheClass, 1) << "the player's fortress has a unit of the class";
-    ASSERT_TRUE(reports.empty()) << reports[0];
-    ASSERT_TRUE(dir_.Exists(kConverted)) << "the first battle converted its model";
-    const std::vector<uint8_t> good = Bytes(dir_.Read(kConverted));
     ASSERT_GT(good.size(), 16u);
 
     struct Case {
@@ -121,13 +128,9 @@ void DamageTheModelInTheArchive(const TempDir& dir) {
 }
 
 TEST_F(DamagedModelCache, AUnitWhoseModelIsDamagedInTheArchiveIsReportedWhateverLiesBesideIt) {
-    ASSERT_STREQ(UnitModelRows[kUnitClass].fileName, "1a.unt");
-    unitModels_ = true;
-    PlayedMission first;
-    const Keeper before = StartBattle(&first);
-    EndMission(&first);
+    Keeper before;
+    const std::vector<uint8_t> good = FirstBattle(&before);
     ASSERT_GE(before.ofTheClass, 1) << "the player's fortress has a unit of the class";
-    const std::vector<uint8_t> good = Bytes(dir_.Read(kConverted));
     ASSERT_GT(good.size(), 16u);
     DamageTheModelInTheArchive(dir_);
     if (HasFatalFailure()) return;
