@@ -30,6 +30,7 @@
 #include "gui/text/font_table.h"
 #include "support/font_test_blocks.h"
 #include "support/glyph_cells.h"
+#include "support/screen_size.h"
 #include "support/gui_test_display.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
@@ -39,23 +40,20 @@ namespace {
 
 using test::GlyphCell;
 
-struct DisplaySize {
-    int32_t width, height, bits;
-};
-void PrintTo(const DisplaySize& s, std::ostream* os) { *os << s.width << "x" << s.height << "x" << s.bits; }
-constexpr DisplaySize kDisplaySizes[] = {{640, 480, 16}, {800, 600, 16}, {1024, 768, 16}};
+using test::ScreenSize;
+constexpr ScreenSize kScreenSizes[] = {{640, 480, 16}, {800, 600, 16}, {1024, 768, 16}};
 
 // The words players found run together: the set-up's skirmish briefing
 // (font 7) lost its apostrophe into the S before it and showed "SET" with
 // one bar along its top; the career pages (font 5) the same apostrophe.
 const char* const kTouchingWords[] = {"COMPUTERS'", "PLAYERS'", "SET", "DEPOT'S", "WARLORD'S", "QUEENS'"};
 
-class DemoFrontEndFonts : public ::testing::TestWithParam<DisplaySize> {
+class DemoFrontEndFonts : public ::testing::TestWithParam<ScreenSize> {
 protected:
     static constexpr int32_t kCanvasWidth = 96, kCanvasHeight = 32, kAt = 4;
 
     void SetUp() override {
-        const DisplaySize s = GetParam();
+        const ScreenSize s = GetParam();
         display_ = std::make_unique<test::GuiTestDisplay>(s.width, s.height, s.bits);
         ASSERT_TRUE(display_->Ok());
         fonts_ = std::make_unique<test::FixtureFonts>(dir_, test::DemoSetFiles().at("rdata/Font16A.blk"),
@@ -69,7 +67,7 @@ protected:
     }
     FontManager& Fonts() { return fonts_->Fonts(); }
     std::string Where(int font) const {
-        const DisplaySize s = GetParam();
+        const ScreenSize s = GetParam();
         return std::to_string(s.width) + "x" + std::to_string(s.height) + "x" + std::to_string(s.bits) + " font " +
                std::to_string(font);
     }
@@ -177,11 +175,8 @@ TEST_P(DemoFrontEndFonts, NeighbouringCharactersKeepABlankColumnBetweenThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, DemoFrontEndFonts, ::testing::ValuesIn(kDisplaySizes),
-                         [](const ::testing::TestParamInfo<DisplaySize>& i) {
-                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "x" +
-                                    std::to_string(i.param.bits);
-                         });
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, DemoFrontEndFonts, ::testing::ValuesIn(kScreenSizes),
+                         test::ScreenSizeName);
 
 }  // namespace
 }  // namespace velmora

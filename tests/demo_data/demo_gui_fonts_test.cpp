@@ -35,14 +35,12 @@
 #include "gameui/viewport/viewport_3d.h"
 #include "network/chat_input.h"
 #include "support/glyph_cells.h"
+#include "support/screen_size.h"
 
 namespace velmora {
 namespace {
 
-struct ScreenSize {
-    int32_t width, height, bits;
-};
-void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s.height << "x" << s.bits; }
+using test::ScreenSize;
 constexpr ScreenSize kScreenSizes[] = {{640, 480, 16}, {800, 600, 16}, {1024, 768, 16},
                                        {640, 480, 8},  {800, 600, 8},  {1024, 768, 8}};
 
@@ -210,10 +208,7 @@ TEST_P(DemoGuiFonts, TheLinesFontFitsTheRingTheBoxesAndTheSheet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, DemoGuiFonts, ::testing::ValuesIn(kScreenSizes),
-                         [](const ::testing::TestParamInfo<ScreenSize>& i) {
-                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "x" +
-                                    std::to_string(i.param.bits);
-                         });
+                         test::ScreenSizeName);
 
 }  // namespace
 }  // namespace velmora

@@ -32,17 +32,17 @@ int ClosedCounters(const GlyphCell& cell) {
         for (int x0 = 0; x0 < w; ++x0) {
             if (ink(x0, y0) || seen[size_t(y0 * w + x0)]) continue;
             bool open = false;
-            std::vector<std::pair<int, int>> todo{{x0, y0}};
+            std::vector<std::pair<int, int>> unvisited{{x0, y0}};
             seen[size_t(y0 * w + x0)] = 1;
-            while (!todo.empty()) {
-                const auto [x, y] = todo.back();
-                todo.pop_back();
+            while (!unvisited.empty()) {
+                const auto [x, y] = unvisited.back();
+                unvisited.pop_back();
                 if (x == 0 || y == 0 || x == w - 1 || y == h - 1) open = true;
                 for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     const int nx = x + dx, ny = y + dy;
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h || ink(nx, ny) || seen[size_t(ny * w + nx)]) continue;
                     seen[size_t(ny * w + nx)] = 1;
-                    todo.push_back({nx, ny});
+                    unvisited.push_back({nx, ny});
                 }
             }
             if (!open) ++closed;
