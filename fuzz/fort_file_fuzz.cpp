@@ -5,10 +5,11 @@
 // is loaded again onto a second fortress already in play with hexes and a
 // unit of its own (ApplyFortFileToFort over what stands there). Both then
 // run two fortress updates. Hexes may stand only inside the grid's border,
-// no fortress may hold more units than its capacity, and its mass and
-// position stay numbers. Then the fortress builder applies the design to
-// the standing fortress as its load does (LoadBuilderDesign), which must
-// leave its points and class within the builder's ranges; and the design,
+// no fortress may hold more units than its capacity, its mass, position
+// and tech level stay numbers, and its stocks numbers a value count holds.
+// Then the fortress builder applies the design to the standing fortress as
+// its load does (LoadBuilderDesign), which must leave its points and class
+// within the builder's ranges and its shares fractions; and the design,
 // also written as "forts\fuzz.for", is listed as the fortress choice lists
 // it (its class read by ReadFortFileClass for the entry) and as the file
 // dialog lists the folder.
@@ -44,6 +45,10 @@ void Check(const velmora::Fort* fort) {
     }
     if (fort->units && fort->units->count > kFortUnitCapacity) __builtin_trap();
     if (!std::isfinite(fort->mass) || !std::isfinite(fort->x) || !std::isfinite(fort->z)) __builtin_trap();
+    // Its stocks and tech level are numbers the game can count and save.
+    for (const float stock : {fort->crystal, fort->ore, fort->rock})
+        if (!(stock >= 0.0f && stock < 2147483648.0f)) __builtin_trap();
+    if (!std::isfinite(fort->techLevel)) __builtin_trap();
 }
 
 }  // namespace
@@ -79,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (LoadBuilderDesign(builder, standing, "fuzz")) {
         if (builder.budget < 0 || builder.budget > kBuilderMaxPoints) __builtin_trap();
         if (builder.classIndex < 0 || builder.classIndex >= kBuilderClassCount) __builtin_trap();
+        for (const float share : {builder.crystalShare, builder.oreShare, builder.rockShare})
+            if (!(share >= 0.0f && share <= 1.0f)) __builtin_trap();
         Check(standing);
     }
     for (Fort* f = TheFortList.first; f;) f = f->ResetFort();

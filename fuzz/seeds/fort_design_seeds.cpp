@@ -1,6 +1,9 @@
 // Seeds of fortress design files: a small design in each of the three
 // versions, one with a unit count beyond the file, one with a negative
-// count, and one with cells and units on the grid's border.
+// count, one with cells and units on the grid's border, and ones whose
+// shares or tech level are no numbers the game can use.
+#include <limits>
+
 #include "fuzz_support.h"
 #include "support/design_file_writer.h"
 
@@ -31,5 +34,13 @@ int main(int argc, char** argv) {
     border.cells.push_back({31, 31, true, false});
     border.units.push_back({7, 0, 31, 200, "X"});
     seeds.Add("border.for", velmora::test::WriteDesignFile(border));
+    DesignFileDesc nan = small(DesignVersion::k12);
+    nan.shares[0] = std::numeric_limits<float>::quiet_NaN();
+    nan.techLevel = std::numeric_limits<float>::infinity();
+    seeds.Add("nan_share.for", velmora::test::WriteDesignFile(nan));
+    DesignFileDesc huge = small(DesignVersion::k10);
+    huge.shares[2] = 3.8e22f;
+    huge.shares[1] = -1.0f;
+    seeds.Add("huge_share.for", velmora::test::WriteDesignFile(huge));
     return seeds.Finish();
 }

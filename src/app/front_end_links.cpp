@@ -20,6 +20,7 @@
 #include "menu/grid_device_links.h"
 #include "menu/menu_screen.h"
 #include "gui/surface/gui_display.h"
+#include "platform/base/run_log.h"
 #include "render/instance/lod_object.h"
 
 namespace velmora {
@@ -57,6 +58,8 @@ void GridDeviceAfterDialog(bool saved) {
     if (saved) {
         device->state = kGridRunning;
         device->DrawPanel();
+        // The page takes clicks again (as after its doors open).
+        RunLog("menu_page\t%d", int(device->screenIndex));
     } else {
         device->state = kGridClosed;
     }

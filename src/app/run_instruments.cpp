@@ -45,6 +45,9 @@ struct RunInstruments {
     void (*lastFunction)() = nullptr;
     int lastScreen = -1;
     bool failureLogged = false;
+    // VELMORA_FRAME_FILE: the count of frames drawn, written over after
+    // each (a driver from outside measures its waits in them).
+    std::FILE* frameFile = nullptr;
 };
 
 RunInstruments& Instruments() {
@@ -102,6 +105,7 @@ bool StartRunInstruments() {
     ReadNumber("VELMORA_SHOT_HOLD_MS", &r.shotHoldMs);
     if (const char* taken = std::getenv("VELMORA_SHOT_TAKEN"); taken && *taken) r.shotTaken = taken;
     ReadNumber("VELMORA_TRACK_MS", &r.trackMs);
+    if (const char* path = std::getenv("VELMORA_FRAME_FILE"); path && *path) r.frameFile = std::fopen(path, "w");
     if (const char* path = std::getenv("VELMORA_INPUT_SCRIPT"); path && *path) {
         r.script = std::make_unique<HostInputScript>();
         std::string error;
@@ -116,6 +120,7 @@ bool StartRunInstruments() {
 
 void StopRunInstruments() {
     RunInstruments& r = Instruments();
+    if (r.frameFile) std::fclose(r.frameFile);
     if (r.clock) {
         SetClock(nullptr);
         NetServiceConfig config = GetNetServiceConfig();
@@ -197,6 +202,13 @@ void RunInstrumentsAfterFrame() {
         }
     }
     ++r.frame;
+    if (r.frameFile) {
+        // One line of fixed width, written over: a reader never meets the
+        // digits of an earlier, longer count.
+        std::rewind(r.frameFile);
+        std::fprintf(r.frameFile, "%010u\n", r.frame);
+        std::fflush(r.frameFile);
+    }
 }
 
 uint32_t RunFrameNumber() { return Instruments().frame; }

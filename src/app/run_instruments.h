@@ -19,6 +19,8 @@
 //                            (the capturer makes it; the program removes it)
 //   VELMORA_RUN_LOG=F        the run log: file opens, look-ups that missed,
 //                            changes of frame function and shell screen
+//   VELMORA_FRAME_FILE=F     the number of frames drawn so far, written over
+//                            in F after each (ten digits and a newline)
 // Without the settings the program runs as it always does.
 #pragma once
 

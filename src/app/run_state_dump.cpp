@@ -12,6 +12,7 @@
 #include "game/proj_type.h"
 #include "fort/hex_geometry.h"
 #include "frontend/front_end_state.h"
+#include "frontend/mission_map_state.h"
 #include "frontend/score_screen.h"
 #include "game/cursor_target.h"
 #include "game/game_choices.h"
@@ -25,7 +26,10 @@
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
 #include "game/app_state.h"
+#include "gui/gui_screens.h"
 #include "frontend/setup/setup_screen.h"
+#include "frontend/setup/setup_fort_fault.h"
+#include "network/chat_input.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
 #include "network/net_id_counters.h"
@@ -65,11 +69,11 @@ void DumpForts(const char* name) {
                          std::to_string(u->at.y);
             }
         RunLog("fort\t%s\tid=%08x\towner=%d\tlocal=%u\tx=%.2f\ty=%.2f\tz=%.2f\theading=%.4f\thexes=%d\tgrid=%08x\t"
-               "units=%d\tname=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f\tkinds=%s",
+               "units=%d\tname=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f\tkinds=%s\tflags=%x",
                name, f->networkId, f->networkId ? NetIdCounters::RowOf(f->networkId) : -1, f->authoritative ? 1u : 0u,
                double(f->x), double(f->height), double(f->z), double(f->heading), hexes, FortHexDigest(*f),
                units, Field(f->name, sizeof f->name).c_str(), unsigned(f->team), double(f->crystal), double(f->ore),
-               double(f->rock), kinds.c_str());
+               double(f->rock), kinds.c_str(), unsigned(f->damageFlags));
     }
 }
 
@@ -81,13 +85,15 @@ void DumpGame(const char* name) {
 }
 
 // The player view's command mode and build choice (what a click in the 3D
-// view does).
+// view does), and its camera: the level chosen and whether the camera is
+// still on its way there.
 void DumpView(const char* name) {
     const PlayerView* view = CurrentPlayerView;
     if (!view) return;
     const uint32_t category = view->currentCategory;
-    RunLog("view\t%s\tmode=%u\tfortify=%u\tcategory=%u\ttype=%d\tfacing=%u", name, view->viewMode, view->fortify,
-           category, category < 7 ? int32_t(view->selectedTypes[category]) : -1, view->facing);
+    RunLog("view\t%s\tmode=%u\tfortify=%u\tcategory=%u\ttype=%d\tfacing=%u\tlevel=%u\tmoving=%u", name, view->viewMode,
+           view->fortify, category, category < 7 ? int32_t(view->selectedTypes[category]) : -1, view->facing,
+           view->targetLevel, view->presetMoving);
 }
 
 // The pixel nearest to aim (within 8 pixels, rings outwards) where the
@@ -219,16 +225,31 @@ void DumpMessageLines(const char* name) {
     }
 }
 
+// What lies over the game's view: the mission map, the menu panel.
+void DumpOverlays(const char* name) {
+    RunLog("overlays\t%s\tmap=%u\tmenu=%u", name, unsigned(MissionMapPanelOpen), unsigned(GridDeviceShownInGame));
+}
+
+// The chat line: whether the player is typing into it, and what.
+void DumpChatLine(const char* name) {
+    const ChatInput* chat = TheChatInput;
+    if (!chat) return;
+    RunLog("chatline\t%s\ttyping=%u\ttext=%s", name, unsigned(chat->typing), Field(chat->text, sizeof chat->text).c_str());
+}
+
 void DumpSetup(const char* name) {
     const SetupScreen* setup = TheSetupScreen;
     if (!setup) return;
     for (int s = 0; s < kSetupSlotCount; ++s) {
         const SetupSlotState& slot = setup->slots[s];
         const SetupSlot& chosen = setup->chosen[s];
-        RunLog("slot\t%s\t%d\tpresent=%u\tname=%s\tchat=%s\tready=%u\tclass=%d\tfort=%s", name, s,
+        // fault: what the slot says of a mission fortress the battle would
+        // not field (empty when it says nothing).
+        RunLog("slot\t%s\t%d\tpresent=%u\tname=%s\tchat=%s\tready=%u\tclass=%d\tfort=%s\tfault=%s", name, s,
                unsigned(slot.present), Field(slot.name, sizeof slot.name).c_str(),
                Field(slot.chat, sizeof slot.chat).c_str(), unsigned(slot.ready), int(chosen.kind),
-               Field(chosen.name, sizeof chosen.name).c_str());
+               Field(chosen.name, sizeof chosen.name).c_str(),
+               SetupSlotShowsFault(*setup, s) ? SetupFortFaultLabel(slot.fault) : "");
     }
     // The game's choices: "Resources", "Skill Level", "Regeneration".
     RunLog("choices\t%s\tresources=%u\tskill=%u\tregeneration=%u", name, unsigned(setup->resources),
@@ -378,9 +399,14 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpDeposits(name.c_str());
     DumpBuilder(name.c_str());
     DumpMessageLines(name.c_str());
+    DumpChatLine(name.c_str());
+    DumpOverlays(name.c_str());
     DumpSetup(name.c_str());
     DumpStatistics(name.c_str());
     DumpWorldLayer(name.c_str());
+    // The dump is whole: a reader that saw its first line may still be
+    // ahead of the others (the log is written a line at a time).
+    RunLog("dumped\t%u\t%s", frame, name.c_str());
 }
 
 }  // namespace velmora

@@ -11,6 +11,8 @@
 //   fort  NAME id=HEX owner=ROW local=0|1 x= y= z= heading= hexes=N grid=HEX name=TEXT
 //         team=N crystal= ore= rock=
 //   line  NAME TEXT                  (a line of the message ring, oldest first)
+//   chatline NAME typing=0|1 text=TEXT   (the chat line, in a game)
+//   overlays NAME map=0|1 menu=0|1   (the mission map, the menu panel over a game)
 //   slot  NAME SLOT present=0|1 name=TEXT chat=TEXT   (set-up screen only)
 //   stat  NAME SLOT f0=N ... f20=N
 //   selection NAME count=N id=N mixed=0|1 mask=N jewels=TEXT units=TYPE:SELECTED:TARGET:ROW_Y,...
@@ -19,6 +21,7 @@
 //   tower NAME FORT x= y= depth= type= hp= aim_x= aim_y= pick=   (where each other
 //         fortress's command unit shows, and the pixel the pointer picks it at)
 //   player NAME ROW name=TEXT slot=N  (network game only)
+//   dumped FRAME NAME                (the dump's last line)
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,9 @@ namespace velmora {
 // Whether the start of career mission `mission` takes the design in these
 // bytes as it stands: it reads as a design file, and the design check the
 // start runs on the player's fortress, at the mission's tech level, finds
-// nothing to change. Needs the unit types (the game tables) loaded.
+// nothing to change (what the reader left out, shares the game cannot use
+// among it, is such a change). Needs the unit types (the game tables)
+// loaded.
 bool CareerStartTakesDesign(std::span<const uint8_t> bytes, uint16_t mission);
 
 }  // namespace velmora

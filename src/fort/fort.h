@@ -299,9 +299,6 @@ struct Fort {
     uint32_t team = 0;
     uint8_t controlBits[2] = {};
     uint32_t kindFlags = 0;
-    // The cheat toggles (bits 0x1..0x20000) the fortress, unit and
-    // projectile code read.
-    uint32_t cheatFlags = 0;
     // The alarm's two stamps (game ms): set together when the alarm goes off;
     // the first one counts down the alarm's ten seconds.
     int32_t alarmTimes[2] = {};
@@ -388,7 +385,9 @@ struct Fort {
     float caughtFraction[3] = {};
     float techLevel = 1.0f;
     uint8_t style = 0;
-    uint32_t damageFlags = 0;          // FortDamageFlag bits
+    // The fortress flags (FortDamageFlag bits): the one word the cheat
+    // toggles switch and the fortress, unit and projectile code read.
+    uint32_t damageFlags = 0;
     uint32_t damageInProgress = 0;     // cleared by every hex damage applied here
     int32_t absorbedHitCountdown = 0;  // ticks since the fortress-wide shield took a hit
 

@@ -56,7 +56,7 @@ CategoryShares ShareByCategory(const Fort* fort) {
     return s;
 }
 
-float Score(Fort* fort, const FortBuildOrder& order, const CategoryShares& shares) {
+float OrderScore(Fort* fort, const FortBuildOrder& order, const CategoryShares& shares) {
     float score = 0.0f;
     if (order.flags & kOrderCellFits) score += kFitScore;
     if (order.flags & kOrderCellOccupied) score += kOccupiedScore;
@@ -120,7 +120,7 @@ void MarkBuildOrderFits(Fort* fort) {
 
 float BuildOrderScore(Fort* fort, int order) {
     if (!fort || order < 0 || order >= fort->buildOrderCount) return 0.0f;
-    return Score(fort, fort->buildOrders[order], ShareByCategory(fort));
+    return OrderScore(fort, fort->buildOrders[order], ShareByCategory(fort));
 }
 
 void ChooseNextBuildOrder(Fort* fort) {
@@ -132,7 +132,7 @@ void ChooseNextBuildOrder(Fort* fort) {
     float best = 0.0f;
     const int count = fort->buildOrderCount < kFortBuildOrderCapacity ? fort->buildOrderCount : kFortBuildOrderCapacity;
     for (int i = 0; i < count; ++i) {
-        const float score = Score(fort, fort->buildOrders[i], shares);
+        const float score = OrderScore(fort, fort->buildOrders[i], shares);
         if (fort->chosenBuildOrder < 0 || score > best) {
             best = score;
             fort->chosenBuildOrder = i;

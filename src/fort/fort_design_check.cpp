@@ -182,10 +182,12 @@ void ResetDesignToMinimal(FortFileImage* image) {
     if (const UnitType* type = UnitTypeAt(kCommandTypeFirst)) image->commandRange = type->typeParams[0];
 }
 
+bool DesignCoreStands(const FortFileImage& checked) { return GridMask(checked.grid, kCoreHex) != 0; }
+
 bool DesignHoldsTogether(const FortFileImage& image) {
     FortFileImage checked = image;
     CheckFortDesign(&checked, 1, 1, 0);
-    return GridMask(checked.grid, kCoreHex) != 0;
+    return DesignCoreStands(checked);
 }
 
 int CheckFortDesign(FortFileImage* image, int correct, int keep, int player) {

@@ -6,14 +6,13 @@
 #include <new>
 #include <string>
 
+#include "fort/battle_design.h"
 #include "fort/fort.h"
 #include "fort/fort_balance.h"
 #include "fort/fort_budget.h"
 #include "fort/fort_tuning_values.h"
 #include "fort/hex_neighbours.h"
 #include "fort/builder_command.h"
-#include "fort/design_orders.h"
-#include "fort/fort_builder.h"
 #include "game/game_choices.h"
 #include "game/hex_cells.h"
 #include "game/unit_data.h"
@@ -206,15 +205,8 @@ bool LoadFortFile(Fort* fort, const FortSpec& spec) {
     if (!fort) return false;
     FortFileImage* image = new (std::nothrow) FortFileImage;
     if (!image) return false;
-    const bool read = ReadFortDesign(spec.designName, image);
+    const bool read = PrepareBattleDesign(spec, image) != DesignFault::Unreadable;
     if (read) {
-        if (spec.ordersDesign && spec.ordersDesign[0]) {
-            FortFileImage* orders = new (std::nothrow) FortFileImage;
-            if (orders && ReadFortDesign(spec.ordersDesign, orders)) AddUnitsTheOrdersAskFor(image, *orders);
-            delete orders;
-        }
-        const int player = (spec.flags & kFortPlayerSpec) != 0;
-        CheckFortDesign(image, 1, TheFortBuilder != nullptr && player, player);
         ApplyFortFileToFort(*image, fort);
         if (spec.fortName && spec.fortName[0]) SetFortName(fort, spec.fortName);
         DistributeBudgetAfterLoad(fort);

@@ -54,8 +54,9 @@ struct FortFileImage {
     HexCell grid[kFortCellCount] = {};   // index x * 32 + y
     std::vector<FortFileUnit> units;
     float commandRange = 0.0f;           // of the chosen command unit type
-    // Hexes and unit records the reader left out (on the border, facing
-    // above 5): each is a correction of the design.
+    // What the reader left out: hexes and unit records (on the border,
+    // facing above 5) and a split of shares the game cannot use (the
+    // shares are then 0). Each is a correction of the design.
     uint32_t droppedOnRead = 0;
 };
 
@@ -71,7 +72,10 @@ uint16_t FindUnitTypeByShortName(const char* name);
 
 // Reads a design from the bytes of a design file (what follows the design
 // is not read). False on an unknown version, a short read, or a unit count
-// the bytes cannot hold (the image is then not to be used).
+// the bytes cannot hold (the image is then not to be used). Shares that are
+// not numbers, are negative or worth more value points than a stock can
+// count are read as none (droppedOnRead); the tech level is read as
+// stored, for the design check to judge.
 bool ReadFortFileBytes(FortFileImage* image, std::span<const uint8_t> bytes);
 // Reads a design from the file's current position: the rest of the file
 // (at most 16 MB) read as by ReadFortFileBytes.
@@ -92,6 +96,8 @@ void ResetDesignToMinimal(FortFileImage* image);
 // A design that does not (one without hexes, or whose hexes all lie apart
 // from the core) is damaged.
 bool DesignHoldsTogether(const FortFileImage& image);
+// Whether a checked design keeps a hex beside its core (see above).
+bool DesignCoreStands(const FortFileImage& checked);
 
 // Copies the design onto the fortress (grid, mass, costs, units).
 void ApplyFortFileToFort(const FortFileImage& image, Fort* fort);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fort/fort_file.h"
+#include "fort/fort_resources.h"
 #include "fort/fort_tuning_values.h"
 #include "game/unit_data.h"
 #include "platform/base/byte_io.h"
@@ -31,6 +32,34 @@ void CopyName(char* out, size_t outSize, const uint8_t* field, size_t fieldSize)
 
 // Whether a record read from the file may be kept.
 bool UnitRecordSound(const FortFileUnit& u) { return u.facing <= 5 && InsideBorder(u.x) && InsideBorder(u.y); }
+
+// The most value points one resource can be worth: the fortress's value
+// counts each resource's points as a 32-bit integer, and more than that
+// comes out of the count as a debt of 2^31 points.
+constexpr float kMostResourcePoints = 2147483648.0f;
+
+// Whether a share read from a file is one the game can turn into a stock:
+// a number, not below zero, worth (at its weight) less than the value
+// count holds. The game writes fractions of one, or in a network game the
+// fortress's stocks; NaN, an infinity, a negative or a far larger number
+// is a damaged file's.
+bool ShareUsable(float share, float weight) { return share >= 0.0f && share * weight < kMostResourcePoints; }
+
+// The three shares at `at` (crystal, ore, rock). A split with any share the
+// game cannot use is left out as a whole, as a damaged hex is: the image
+// keeps none (which the budget hands out evenly, as for a fortress with
+// nothing to weigh), and the design counts as corrected.
+void ReadShares(FortFileImage* image, const uint8_t* at) {
+    constexpr float kWeights[3] = {kCrystalWeight, kOreWeight, kRockWeight};
+    float shares[3];
+    bool usable = true;
+    for (int r = 0; r < 3; ++r) {
+        shares[r] = LoadF32LE(at + 4 * r);
+        usable = usable && ShareUsable(shares[r], kWeights[r]);
+    }
+    for (int r = 0; r < 3; ++r) image->shares[r] = usable ? shares[r] : 0.0f;
+    if (!usable) ++image->droppedOnRead;
+}
 
 }  // namespace
 
@@ -113,7 +142,7 @@ bool ReadFortFileBytes(FortFileImage* image, std::span<const uint8_t> bytes) {
         uint8_t bits[2][128];
         if (!in.Read(h, sizeof h) || !in.Read(bits[0], 128) || !in.Read(bits[1], 128)) return false;
         image->techLevel = LoadF32LE(h);
-        for (int r = 0; r < 3; ++r) image->shares[r] = LoadF32LE(h + 4 + 4 * r);
+        ReadShares(image, h + 4);
         count = int8_t(h[16]);
         image->style = h[17];
         CopyName(image->name, sizeof image->name, h + 18, kFortFileNameSize);
@@ -134,7 +163,7 @@ bool ReadFortFileBytes(FortFileImage* image, std::span<const uint8_t> bytes) {
         uint8_t h[kFortFileHeaderOldSize];
         if (!in.Read(h, sizeof h)) return false;
         image->techLevel = LoadF32LE(h);
-        for (int r = 0; r < 3; ++r) image->shares[r] = LoadF32LE(h + 4 + 4 * r);
+        ReadShares(image, h + 4);
         count = LoadI32LE(h + 20);
         if (version == kFortFileVersion11) {
             image->style = h[24];

@@ -37,7 +37,10 @@ inline constexpr uint32_t kFortAbsentKeepMask = 0xC5B011FFu;
 inline constexpr uint32_t kFortTransitionKeepMask = 0xC5B073FFu;
 inline constexpr uint32_t kFortDyingClearMask = 0x4FEC00u;
 
-// The fortress's damage-flag word (separate from the two flag words).
+// The fortress's damage-flag word (separate from the two flag words): the
+// word the eighteen cheat toggles switch, bit n for toggle n. Its other
+// readers name their bits beside them (energy, charge, growth, engines,
+// repair, the kind flags it gives, the weapon swap).
 enum FortDamageFlag : uint32_t {
     kFortNoWorldContactDamage = 0x1,  // takes no damage from the world's shapes
     kFortNoDamage = 0x2,             // takes no damage at all

@@ -220,7 +220,6 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.controlBits[1], r.controlBit1);
     SyncArray<ToRecord>(f.repairWeights, r.repairWeights);
     Sync<ToRecord>(f.kindFlags, r.kindFlags);
-    Sync<ToRecord>(f.cheatFlags, r.cheatFlags);
     if constexpr (ToRecord) {
         std::memcpy(r.name, f.name, sizeof r.name);
     } else {

@@ -6,7 +6,10 @@
 //
 // Every slot is a live field of its owner, in the owner's own order
 // (FortSaveRecord: see the table in fort_record.cpp). The fortress's
-// placement byte at 38 has no live field: it is written as zero.
+// placement byte at 38 and the word at 316 have no live field: each is
+// written as zero and not read back. (Saves of earlier builds hold at 316
+// the cheat toggles, which then had no effect; a load does not wake them.
+// The toggles are the fortress flags word at 5942.)
 #pragma once
 
 #include <cstdint>
@@ -95,7 +98,7 @@ struct FortSaveRecord {
     uint8_t repairFinishedCount = 0;
     float repairWeights[3] = {};
     uint32_t kindFlags = 0;
-    uint32_t cheatFlags = 0;
+    uint32_t word316 = 0;                // no live field
     char name[33] = {};
     int32_t alarmTimes[2] = {};
     float speedRing[32] = {};

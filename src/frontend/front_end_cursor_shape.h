@@ -1,6 +1,7 @@
 // The front end's cursor shape: 0 the arrow, 1 the pointing hand over
-// something that acts, 3 the career pages' own. Screens select a shape
-// each frame; the shell's cursor set shows it.
+// something that acts, 3 busy (the exclusive mouse's wait ring; a window
+// shows the arrow). Screens select a shape each frame; the shell's cursor
+// set shows it.
 #pragma once
 
 namespace velmora {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_primitives.h"
@@ -44,6 +46,48 @@ void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour) {
     if (!text || !text[0] || !DrawPrimitiveTable.DrawText) return;
     // The message font of the layout; the attached target takes the text.
     DrawPrimitiveTable.DrawText(MessageFont(), colour, x, y, text, FullScreenClip);
+}
+
+void ShadeInterfaceTextGround(const std::vector<InterfaceTextLine>& lines) {
+    if (!DrawPrimitiveTable.ShadeHSpan) return;
+    const BitmapFont* font = GuiFontOf(MessageFont());
+    if (!font) return;
+    struct Ground {
+        int32_t left, top, right, bottom;
+    };
+    std::vector<Ground> grounds;
+    for (const InterfaceTextLine& line : lines) {
+        if (!line.text || !line.text[0]) continue;
+        const int32_t width = GetTextWidth(MessageFont(), line.text);
+        grounds.push_back({line.x - kInterfaceGroundMargin, line.y - kInterfaceGroundMargin,
+                           line.x + width + kInterfaceGroundMargin, line.y + font->height + kInterfaceGroundMargin});
+    }
+    if (grounds.empty()) return;
+    int32_t top = grounds[0].top, bottom = grounds[0].bottom;
+    for (const Ground& g : grounds) top = std::min(top, g.top), bottom = std::max(bottom, g.bottom);
+    // Row by row, each covered run of the row once: two halvings leave a
+    // quarter of the sky's light behind the words, as dark under the
+    // whitest haze as the words need, and a night sky stays near black.
+    for (int32_t y = top; y < bottom; ++y) {
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        for (const Ground& g : grounds)
+            if (y >= g.top && y < g.bottom) runs.emplace_back(g.left, g.right);
+        std::sort(runs.begin(), runs.end());
+        int32_t from = 0, to = 0;
+        bool open = false;
+        auto shade = [&] {
+            for (int pass = 0; pass < 2; ++pass) DrawPrimitiveTable.ShadeHSpan(from, to - from, y, FullScreenClip);
+        };
+        for (const auto& [l, r] : runs) {
+            if (open && l <= to) {
+                to = std::max(to, r);
+                continue;
+            }
+            if (open) shade();
+            from = l, to = r, open = true;
+        }
+        if (open) shade();
+    }
 }
 
 void MarkMapAndGridForRedraw() {}

@@ -34,6 +34,17 @@ void MarkMapAndGridForRedraw();
 // Draws one line of text in the message font onto the attached draw target,
 // clipped to the interface.
 void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour);
+// A line of the message font to be drawn at (x, y).
+struct InterfaceTextLine {
+    int32_t x, y;
+    const char* text;
+};
+// Darkens the ground of those lines on the attached draw target to a
+// quarter of its light, from kInterfaceGroundMargin pixels left of and above
+// each line's ink to as far right of and below it; where the grounds of
+// lines overlap a pixel is darkened once.
+inline constexpr int32_t kInterfaceGroundMargin = 2;
+void ShadeInterfaceTextGround(const std::vector<InterfaceTextLine>& lines);
 
 // The lines asked for can be kept here too (null: not kept), so that their
 // order and places can be checked.

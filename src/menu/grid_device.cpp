@@ -24,6 +24,7 @@
 #include "gui/surface/quick_surface.h"
 #include "gui/surface/surface_copy.h"
 #include "gui/surface/surface_fill.h"
+#include "platform/base/run_log.h"
 #include "platform/input/fast_mouse.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -425,6 +426,9 @@ void GridDevice::Build() {
     // The cursor goes over the new picture.
     if (FastMouse* mouse = GetFastMouse()) mouse->Redraw(true, false);
     state = kGridOpening;
+    // The page taken up: a player driven from outside knows his click or
+    // key was seen, and waits for "menu_page" before the next.
+    RunLog("menu_build\t%d", int(screenIndex));
 }
 
 void GridDevice::Opening() {
@@ -466,6 +470,8 @@ void GridDevice::DoorsOpening() {
     if (doorStep >= kGridSteps) {
         pageCopies = 0;
         state = kGridRunning;
+        // The page takes clicks from the next frame on.
+        RunLog("menu_page\t%d", int(screenIndex));
     }
 }
 
@@ -514,6 +520,9 @@ void GridDevice::Interact() {
                 else if (result >= 0) {
                     state = kGridDoorsClosing;
                     doorSound = 1;
+                    // The click taken: the doors close on the page (for
+                    // the page it names, or for the panel's end).
+                    RunLog("menu_leave\t%d", int(screenIndex));
                 }
             }
         }

@@ -77,7 +77,7 @@ const SaveField kHead[] = {
     F(299, K::U8, repairFinishedCount),
     F(300, K::F32, repairWeights),
     F(312, K::U32, kindFlags),
-    F(316, K::U32, cheatFlags),
+    F(316, K::U32, word316),
     F(320, K::Bytes, name),
     F(353, K::I32, alarmTimes),
     F(361, K::F32, speedRing),

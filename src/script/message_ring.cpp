@@ -2,6 +2,8 @@
 // DrawMessageRing draws them.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "game/game_clock.h"
 #include "gameui/game_screen_gui.h"
@@ -67,16 +69,28 @@ void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y, int32_t outlineColour) 
                         DrawInterfaceText(x + dx, lineY + dy, vm->messageLines[index], uint8_t(outlineColour));
         DrawInterfaceText(x, lineY, vm->messageLines[index], vm->lineColours[index]);
     };
+    // The lines in their order down the screen.
+    std::vector<std::pair<int32_t, int>> order;
     if (vm->missionFlag) {
         const int lines = LayoutLines();
         int index = vm->messageIndex % lines;
         for (int i = 0; i < lines; ++i) {
-            draw(y + i * lineHeight, index);
+            order.emplace_back(y + i * lineHeight, index);
             index = index == 0 ? lines - 1 : index - 1;
         }
-        return;
+    } else {
+        for (int i = 0; i < kMessageRingLines; ++i)
+            order.emplace_back(y + i * lineHeight, (vm->messageIndex + 1 + i) % kMessageRingLines);
     }
-    for (int i = 0; i < kMessageRingLines; ++i) draw(y + i * lineHeight, (vm->messageIndex + 1 + i) % kMessageRingLines);
+    // Over the view the lines stand on a darkened ground as well as in
+    // their rim: on the whitest sky a rim alone leaves white letters as
+    // outlines, "some more" read as "sone nore".
+    if (outlineColour >= 0) {
+        std::vector<InterfaceTextLine> ground;
+        for (const auto& [lineY, index] : order) ground.push_back({x, lineY, vm->messageLines[index]});
+        ShadeInterfaceTextGround(ground);
+    }
+    for (const auto& [lineY, index] : order) draw(lineY, index);
 }
 
 }  // namespace velmora

@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/app_ports.h"
@@ -16,6 +18,7 @@
 #include "app_fixture.h"
 #include "frontend/shell_screen.h"
 #include "game/app_state.h"
+#include "platform/base/run_log.h"
 #include "platform/input/keyboard.h"
 
 namespace velmora {
@@ -49,6 +52,8 @@ protected:
     void TearDown() override {
         StopRunInstruments();
         unsetenv("VELMORA_INPUT_SCRIPT");
+        unsetenv("VELMORA_FRAME_FILE");
+        SetRunLogPath("");
         ShellScreenId = 0;
         AppTest::TearDown();
     }
@@ -112,6 +117,45 @@ TEST_F(RunInstrumentsKeyTest, AScreenEnteredBeforeTheLastInputMeetsNoWait) {
     Run("3 key 27\n4 wait screen 11 5\n5 key 27\n");
     EXPECT_EQ(g_pressedAt, (std::vector<int>{4})) << "frames " << g_frame;
     EXPECT_LT(g_frame, 30);
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// VELMORA_FRAME_FILE holds the count of frames drawn, one line of ten
+// digits written over after each: a driver from outside counts its waits
+// in the program's frames.
+TEST_F(RunInstrumentsKeyTest, TheFrameFileCountsTheFramesDrawn) {
+    const std::string frames = dir_ + "/frames";
+    setenv("VELMORA_FRAME_FILE", frames.c_str(), 1);
+    Run("12 quit\n");
+    StopRunInstruments();  // the file closed, as at the program's end
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%010d\n", g_frame);
+    EXPECT_EQ(FileText(frames), expected);
+    EXPECT_GE(g_frame, 12);
+}
+
+// A dump's last line says it is whole: a reader that waits for it never
+// reads a dump the program is still writing.
+TEST_F(RunInstrumentsKeyTest, ADumpEndsWithItsDumpedLine) {
+    const std::string log = dir_ + "/run.log";
+    SetRunLogPath(log);
+    Run("3 dump here\n5 quit\n");
+    SetRunLogPath("");
+    std::istringstream lines(FileText(log));
+    std::string line, first, last;
+    while (std::getline(lines, line)) {
+        if (line.rfind("dump\t", 0) == 0) first = line;
+        if (!first.empty() && line.find("\there") != std::string::npos) last = line;
+    }
+    ASSERT_FALSE(first.empty()) << FileText(log);
+    const std::string frame = first.substr(5, first.find('\t', 5) - 5);
+    EXPECT_EQ(last, "dumped\t" + frame + "\there") << FileText(log);
 }
 
 }  // namespace

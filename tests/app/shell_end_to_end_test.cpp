@@ -83,13 +83,13 @@ using namespace test;
 // banner strip (its first word whole in the window), four resting buttons
 // and the version line; the arrow in the corner, its tip at the pointer's
 // place (0, 0). (The same arrow in the two pictures below.)
-constexpr uint64_t kMainMenuPicture = 2372290032215148836ull;
+constexpr uint64_t kMainMenuPicture = 9029110064053114260ull;
 // The options page in the grid device over the main menu: the settings
 // saved before start-up shown in its value elements (no mission pick: it
 // has a page of its own).
-constexpr uint64_t kOptionsPicture = 4446890229350056390ull;
+constexpr uint64_t kOptionsPicture = 11109206210625683290ull;
 // The key page with game key W rebound to Q.
-constexpr uint64_t kKeyPagePicture = 14613994717852923022ull;
+constexpr uint64_t kKeyPagePicture = 11450524498772214530ull;
 
 // Pixels of a and b that differ outside the rectangles left out.
 int PixelsThatDiffer(Surface* a, Surface* b, std::initializer_list<DisplayRect> leftOut) {
@@ -653,10 +653,11 @@ TEST_F(ShellEndToEnd, MissionSelectSwitchLetsTheCareerPagesTakeATypedMissionUnde
         return p;
     };
 
-    // Away from the zones the pages' own shape: the set's arrow (hot spot 7, 7).
+    // Away from the zones of a standing page the arrow (hot spot 7, 7), not
+    // the busy shape of the opening.
     pointTo(320, 240);
     Frames(1, 16);
-    EXPECT_EQ(FrontEndCursorShape(), 3);
+    EXPECT_EQ(FrontEndCursorShape(), 0);
     EXPECT_EQ(ShellCursors->CurrentImage(), arrow);
     EXPECT_EQ(drawnAt(320 + 2, 240 + 9), arrowPixel);
 

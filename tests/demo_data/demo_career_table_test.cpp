@@ -83,6 +83,17 @@ TEST(DemoCareerTable, TheCheckFindsEachKindOfBrokenRow) {
         {"a depot no goal guards", 1, [](CareerMission& m) { m.ally = true; }, "no goal asks to guard"},
         {"an ore goal no hill gives", 2, [](CareerMission& m) { m.goals[0].amount = 5000; }, "an ore goal"},
         {"a building goal of no class", 4, [](CareerMission& m) { m.goals[0].unitClass = 6; }, "a building goal"},
+        // The keeper of a mission chosen by number and the one carried in
+        // from the mission before: five cannons and the missile battery.
+        {"a building goal the keeper chosen by number meets", 17, [](CareerMission& m) { m.goals[0].amount = 6; },
+         "the fortress of a mission chosen by number meets at the start"},
+        {"a building goal the keeper carried in meets", 17, [](CareerMission& m) { m.goals[0].amount = 6; },
+         "the fortress carried in from the mission before meets at the start"},
+        // The battery counts among the attack units a goal asks for.
+        {"a building goal the battery fulfils", 13, [](CareerMission& m) { m.goals[0].amount = 5; },
+         "meets at the start"},
+        {"a building goal of generators already carried", 8, [](CareerMission& m) { m.goals[1].amount = 1; },
+         "meets at the start"},
         {"a film the front end does not play", 2, [](CareerMission& m) { m.movie = "promo1.fmv"; }, "the film"},
         {"no film where the front end plays one", 24, [](CareerMission& m) { m.movie.clear(); }, "the film"},
         {"a word too long for a line", 1,

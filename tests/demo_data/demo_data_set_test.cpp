@@ -47,6 +47,7 @@
 #include "frontend/setup/last_setup.h"
 #include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
+#include "frontend/setup/setup_fort_fault.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_text_fields.h"
 #include "gui/dialog/modal_box.h"
@@ -681,6 +682,8 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     TheFontManager = &fonts;
     for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
     SetFortClassReader(ReadFortFileClass);
+    // The set's unit data: the set-up judges each fortress as a battle would.
+    ReloadGameTables();
     LastSetupRecord = new LastSetup();
     SetRunLogPath(log.string());
     const SetupControl game[] = {kControlValley, kControlMission, kControlObjective, kControlResources, kControlSkill};
@@ -711,6 +714,12 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
                     fits(kControlTeam, k, s.slots[k].teamText);
                     fits(kControlFortClass, k, s.chosen[k].description);
                     fits(kControlFort, k, std::string("Fort: ") + s.chosen[k].name);
+                    // What a slot says when the mission's fortress would
+                    // not be fielded (its fortress line then names the
+                    // mission's fortress, as the line above).
+                    EXPECT_EQ(s.slots[k].fault, DesignFault::None) << "the set's fortress for slot " << k;
+                    for (const DesignFault f : {DesignFault::Unreadable, DesignFault::NoUnits, DesignFault::Damaged})
+                        fits(kControlFortClass, k, SetupFortFaultLabel(f));
                 }
                 fits(kControlValley, -1, std::string("Valley: ") + SetupString(5, int(s.valley)));
                 for (uint32_t m = 0; m < s.missionCount[s.valley]; ++m)
@@ -749,6 +758,8 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     delete LastSetupRecord;
     LastSetupRecord = nullptr;
     SetFortClassReader(nullptr);
+    FreeUnitDataWorldEntries();
+    FreeUnitDataStrings();
     ReleaseFontsAndStrings(a, b);
 
     EXPECT_EQ(screens, 2 * kValleyCount * 2);
@@ -892,6 +903,8 @@ TEST_F(DemoDataSetTest, TheSkirmishGivesEverySlotAFortress) {
     for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
     SetFortClassReader(ReadFortFileClass);
     LastSetupRecord = new LastSetup();
+    // The set's unit data: the set-up judges each fortress as a battle would.
+    ReloadGameTables();
     for (const int32_t row : {0, 1, 2, 3}) {
         SetupScreen s(row);
         s.valley = 0;
@@ -903,10 +916,15 @@ TEST_F(DemoDataSetTest, TheSkirmishGivesEverySlotAFortress) {
     SetupScreen computers(kSetupAgainstComputer);
     computers.valley = 0;
     ReloadMission(&computers);
-    for (int k = 0; k < 3; ++k) EXPECT_NE(computers.chosen[k].kind, kSetupClassNone) << "slot " << k;
+    for (int k = 0; k < kSetupSlotCount; ++k) {
+        EXPECT_NE(computers.chosen[k].kind, kSetupClassNone) << "slot " << k;
+        EXPECT_EQ(computers.slots[k].fault, DesignFault::None) << "slot " << k;
+    }
     delete LastSetupRecord;
     LastSetupRecord = nullptr;
     SetFortClassReader(nullptr);
+    FreeUnitDataWorldEntries();
+    FreeUnitDataStrings();
     ReleaseFontsAndStrings(a, b);
 }
 

@@ -3,7 +3,8 @@
 // grey) where the interface draws a panel, gauge, button or mark, nor does
 // any frame of the radar's opening; the
 // information panel's fill and the panels' text colours belong to the
-// panels' look and read on them.
+// panels' look and read on them; the tree's rows' words stand at 4.5:1 or
+// more against their rows.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,6 +21,7 @@
 #include "gameui/screen_interface.h"
 #include "gui/surface/gui_display.h"
 #include "support/gui_sheet_writer.h"
+#include "support/text_contrast.h"
 
 namespace velmora {
 namespace {
@@ -191,6 +193,43 @@ TEST(DemoGuiArt, TheLinesOverTheViewAreLightOverADarkShadow) {
             EXPECT_GE(PaletteLuma(palette, entry) - PaletteLuma(palette, ink), 130)
                 << "layout " << width << ": entry " << int(entry) << " over the ink";
         }
+    }
+}
+
+// A palette entry as the 16-bit display shows it: five bits a channel,
+// spread back over 0..255.
+test::Rgb8 Displayed(const std::vector<uint8_t>& palette, uint8_t index) {
+    auto channel = [&](int c) { return uint8_t((palette[size_t(index) * 3 + size_t(c)] >> 3) * 255 / 31); };
+    return {channel(0), channel(1), channel(2)};
+}
+
+// The tree's rows (the builder's building list, the game's selection
+// tree): every ramp as GuiColourRamps reads it from the swatches, in each
+// of its four sets (at rest, pointed at or chosen, and the second look of
+// both), writes its words (entry 4) and the words of a row at hand (entry
+// 5) at 4.5:1 or more against the row's face (entry 2), which the words'
+// cells are filled with.
+TEST(DemoGuiArt, TheTreesRowWordsStandAtFourAndAHalfToOneAgainstTheirRows) {
+    const std::vector<uint8_t> palette = test::GuiArtPalette();
+    for (int width : {320, 640, 800, 1024}) {
+        const test::GuiArtSheets sheets = test::DrawGuiArtSheets(width == 320);
+        const GuiLayout& layout = *GuiLayoutForWidth(width);
+        const int32_t x0 = layout.colourOriginX, y0 = layout.colourOriginY;
+        for (int k = 0; k < 12; ++k)
+            for (int set = 0; set < 4; ++set) {
+                // Sets 0 and 2 run down column 2k, 1 and 3 down 2k + 1;
+                // 0 and 1 from row 6, 2 and 3 from row 12.
+                auto entry = [&](int i) {
+                    return sheets.main.At(x0 + 2 * k + set % 2, y0 + 6 + 6 * (set / 2) + i);
+                };
+                const test::Rgb8 face = Displayed(palette, entry(2));
+                for (int words : {4, 5}) {
+                    const double ratio = test::ContrastRatio(Displayed(palette, entry(words)), face);
+                    EXPECT_GE(ratio, 4.5) << "layout " << width << " ramp " << k << " set " << set << ": entry "
+                                          << words << " (" << int(entry(words)) << ") on the face (" << int(entry(2))
+                                          << ") at " << ratio << ":1";
+                }
+            }
     }
 }
 

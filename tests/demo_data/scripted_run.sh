@@ -19,7 +19,10 @@
 # lines "expect same PICTURE OTHER X Y WIDTH HEIGHT" a part of the screen
 # two pictures must show alike; lines "expect differ PICTURE OTHER X Y
 # WIDTH HEIGHT" a part that must have changed between two pictures (a
-# tenth of its pixels or more); lines "expect same-game DUMP OTHER" that
+# tenth of its pixels or more); lines "expect contrast PICTURE X Y WIDTH
+# HEIGHT [RRGGBB...]" a part whose words (the ink of the demo set's fonts,
+# or of the colours given) each stand
+# at 4.5:1 or more against the pixels beside their ink; lines "expect same-game DUMP OTHER" that
 # the game the input script's "dump DUMP" and "dump OTHER" logged is the
 # same: its world, script, mission and kind, its fortresses, each with its
 # name, team, place, heading, hexes and resources, and the statistics (a
@@ -159,7 +162,8 @@ while IFS=$'\t' read -r _ mode file how; do
     done
     [[ $allowed -eq 1 ]] || fail "open failed: $file ($mode)"
 done < <(grep -E '^open' "$log" || true)
-if grep -qE '^miss' "$log"; then fail "look-ups missed: $(grep -E '^miss' "$log" | sort -u | tr '\t\n' ' ;')"; fi
+# A look-up line is "miss" and a tab (a line such as mission_map_open is not one).
+if grep -qP '^miss\t' "$log"; then fail "look-ups missed: $(grep -P '^miss\t' "$log" | sort -u | tr '\t\n' ' ;')"; fi
 
 # The pictures.
 fewest=$(sed -n 's/^expect colours \([0-9][0-9]*\)$/\1/p' "$run_file" | tail -1)
@@ -227,6 +231,21 @@ while read -r _ how picture other x y width height; do
         echo "run $name: $differ pixels of ($x, $y, $width x $height) differ between $picture and $other"
     fi
 done < <(grep -E '^expect (same|differ) ' "$run_file" || true)
+# The words of a part of a picture of the front end: "expect contrast
+# PICTURE X Y WIDTH HEIGHT [RRGGBB...]" asks that every word of the fonts'
+# inks (or of the colours given) there stands at 4.5:1 or more against the
+# pixels right beside its ink (velmora_text_contrast, named by
+# VELMORA_TEXT_CONTRAST).
+while read -r _ _ picture x y width height inks; do
+    file="$work/$picture"
+    [[ -f "$file" ]] || fail "picture $picture to measure was not written"
+    [[ -x "${VELMORA_TEXT_CONTRAST:-}" ]] || fail "no contrast measure (VELMORA_TEXT_CONTRAST) for $picture"
+    # shellcheck disable=SC2086 # the inks, one word each
+    "$VELMORA_TEXT_CONTRAST" "$file" "$x" "$y" "$width" "$height" $inks >"$work/contrast" 2>&1 ||
+        fail "words of $picture ($x, $y, $width x $height) stand below 4.5:1: $(grep -e BELOW -e '^no word' "$work/contrast" | head -6 | tr '\n' ';')"
+    echo "run $name: the $(wc -l <"$work/contrast") words of $picture ($x, $y, $width x $height) stand at 4.5:1 or more," \
+        "the least $(sed -n 's/.* \([0-9.]*\):1$/\1/p' "$work/contrast" | sort -n | head -1):1"
+done < <(grep -E '^expect contrast ' "$run_file" || true)
 # The game at two dumps: the same world, mission, fortresses and statistics.
 dumped() {
     awk -F'\t' -v d="$1" '($1 == "game" || $1 == "fort" || $1 == "stat") && $2 == d { $2 = ""; print }' OFS='\t' "$log"

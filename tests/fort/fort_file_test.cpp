@@ -2,14 +2,19 @@
 // design and saving a fortress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "fort/carried_design.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
 #include "game/game_choices.h"
@@ -327,6 +332,114 @@ TEST(FortFile, RecordsAndHexesDroppedWhileReadingCountAsCorrections) {
         ASSERT_TRUE(ReadBytes(test::WriteDesignFile(SmallDesign(v)), &sound));
         EXPECT_EQ(sound.droppedOnRead, 0u);
         EXPECT_EQ(CheckFortDesign(&sound, 1, 0, 0), 0);
+    }
+}
+
+// Every number a design file can hold where the game reads a float (the
+// three resource shares and the tech level), as the game meets it: read,
+// held to the career's carried check, and loaded as a mission's fortress.
+// A share that is not a number, is negative, or is worth more value points
+// than a stock can count is read as no share at all, and the design counts
+// as corrected: the career's start gives such a design up, a mission's
+// fortress becomes the minimal design, and its stocks are the budget split
+// evenly, as for a fortress with nothing to weigh. A tech level out of its
+// range is the check's to replace. The game's own splits (fractions of one,
+// or a network game's stocks) are read as written.
+TEST(FortFile, EveryFloatADesignFileHoldsIsOneTheGameCanUse) {
+    FortGameFixture game;
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    enum Field { kCrystal, kOre, kRock, kTech };
+    const char* const fieldNames[] = {"crystal", "ore", "rock", "tech level"};
+    const struct {
+        const char* what;
+        float value;
+    } values[] = {{"NaN", kNaN}, {"+inf", kInf}, {"-inf", -kInf}, {"3.8e22", 3.8e22f}, {"-1", -1.0f}};
+    // The career mission a carried design is judged for.
+    constexpr uint16_t kMission = 9;
+    constexpr float kStyleOneBudget = 250000.0f;
+    const auto loadAsMission = [](const std::vector<uint8_t>& bytes) -> Fort* {
+        if (!test::WriteDesignFileBytes(kGeneral, "shares", ".for", bytes)) return nullptr;
+        Fort* fort = TheFortFreeList.first;
+        FortSpec spec;
+        spec.designName = "shares";
+        spec.flags = kFortPresent;
+        return fort && fort->InitFortFromSpec(spec, 0, 0) == 1 ? fort : nullptr;
+    };
+
+    for (DesignVersion version : {DesignVersion::k10, DesignVersion::k12}) {
+        const DesignFileDesc sound = SmallDesign(version);
+        ASSERT_TRUE(CareerStartTakesDesign(test::WriteDesignFile(sound), kMission)) << "the sound design is taken";
+        for (Field field : {kCrystal, kOre, kRock, kTech})
+            for (const auto& v : values) {
+                SCOPED_TRACE(std::string(version == DesignVersion::k10 ? "1.0, " : "1.2, ") + fieldNames[field] +
+                             " " + v.what);
+                DesignFileDesc d = sound;
+                if (field == kTech) d.techLevel = v.value;
+                else d.shares[field] = v.value;
+                const std::vector<uint8_t> bytes = test::WriteDesignFile(d);
+                FortFileImage image;
+                ASSERT_TRUE(ReadBytes(bytes, &image));
+                for (int r = 0; r < 3; ++r) {
+                    EXPECT_TRUE(std::isfinite(image.shares[r]) && image.shares[r] >= 0.0f) << image.shares[r];
+                    if (field != kTech) {
+                        EXPECT_EQ(image.shares[r], 0.0f) << "a damaged split is read as none";
+                    }
+                }
+                EXPECT_EQ(CheckFortDesign(&image, 1, 0, 0), 1);
+                EXPECT_EQ(image.units.size(), 1u) << "the minimal design";
+                EXPECT_FALSE(CareerStartTakesDesign(bytes, kMission));
+
+                Fort* fort = loadAsMission(bytes);
+                ASSERT_NE(fort, nullptr);
+                EXPECT_EQ(fort->units->count, 1);
+                EXPECT_EQ(fort->style, 0);
+                EXPECT_FLOAT_EQ(fort->techLevel, 1.0f);
+                for (const float stock : {fort->crystal, fort->ore, fort->rock})
+                    EXPECT_TRUE(std::isfinite(stock) && stock > 0.0f) << stock;
+                if (field == kTech) {
+                    EXPECT_FLOAT_EQ(fort->ore, 200000.0f * sound.shares[1]);
+                } else {
+                    // The budget split evenly by value.
+                    EXPECT_FLOAT_EQ(fort->ore, 200000.0f / 3.0f);
+                    EXPECT_FLOAT_EQ(4.0f * fort->crystal, fort->ore);
+                    EXPECT_FLOAT_EQ(9.0f * fort->rock, fort->ore);
+                }
+                fort->ResetFort();
+            }
+
+        // The edge of what a stock can count: 6e8 crystal is worth more
+        // points than a 32-bit count holds, 6e8 ore is not; the game's own
+        // splits and a network game's stocks are kept as written.
+        const struct {
+            const char* what;
+            float shares[3];
+            bool usable;
+        } splits[] = {
+            {"6e8 crystal", {6e8f, 0.5f, 0.25f}, false},
+            {"6e8 ore", {0.25f, 6e8f, 0.25f}, true},
+            {"fractions of one", {0.2f, 0.3f, 0.5f}, true},
+            {"a network game's stocks", {1000.0f, 2500.0f, 3.0f}, true},
+            {"nothing to weigh", {0.0f, 0.0f, 0.0f}, true},
+        };
+        for (const auto& split : splits) {
+            SCOPED_TRACE(split.what);
+            DesignFileDesc d = sound;
+            std::copy(std::begin(split.shares), std::end(split.shares), d.shares);
+            const std::vector<uint8_t> bytes = test::WriteDesignFile(d);
+            FortFileImage image;
+            ASSERT_TRUE(ReadBytes(bytes, &image));
+            for (int r = 0; r < 3; ++r) EXPECT_EQ(image.shares[r], split.usable ? split.shares[r] : 0.0f);
+            EXPECT_EQ(image.droppedOnRead, split.usable ? 0u : 1u);
+            EXPECT_EQ(CheckFortDesign(&image, 1, 0, 0), split.usable ? 0 : 1);
+            EXPECT_EQ(CareerStartTakesDesign(bytes, kMission), split.usable);
+            Fort* fort = loadAsMission(bytes);
+            ASSERT_NE(fort, nullptr);
+            for (const float stock : {fort->crystal, fort->ore, fort->rock})
+                EXPECT_TRUE(std::isfinite(stock) && stock >= 0.0f) << stock;
+            EXPECT_LE(ValuePoints(fort->crystal, fort->ore, fort->rock), uint32_t(kStyleOneBudget));
+            fort->ResetFort();
+        }
     }
 }
 

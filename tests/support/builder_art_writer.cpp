@@ -12,7 +12,11 @@ constexpr uint16_t kPanelGrey = (6 << 10) | (6 << 5) | 8;
 constexpr uint16_t kPanelRim = (11 << 10) | (11 << 5) | 14;
 constexpr uint16_t kButtonBlue = (4 << 10) | (8 << 5) | 20;
 constexpr uint16_t kHighlight = (28 << 10) | (28 << 5) | 8;
-constexpr uint16_t kClassStates[3] = {(4 << 10) | (16 << 5) | 4, (8 << 10) | (26 << 5) | 8, (28 << 10) | (8 << 5) | 4};
+// The class buttons at rest, lit and pressed. A caption is white on a dark
+// face and dark on a light one (CaptionedButton): the lit face is light
+// enough for the dark caption, the pressed red dark enough for the white,
+// both at 4.5:1 or more.
+constexpr uint16_t kClassStates[3] = {(4 << 10) | (16 << 5) | 4, (10 << 10) | (30 << 5) | 10, (22 << 10) | (5 << 5) | 4};
 constexpr uint16_t kDark = 0x0421;
 constexpr uint16_t kHeadingInk = (24 << 10) | (24 << 5) | 26;
 
@@ -131,9 +135,12 @@ std::vector<uint8_t> BuilderArtBlock2() {
             const uint16_t shade = uint16_t(((4 + 2 * frame) << 10) | ((10 + bar * 3) << 5) | 6);
             placed.push_back({bar * 10 + frame, r, 16, Gauge(r, shade)});
         }
+    // The point counter's frames turn from plum to moss; the panel writes
+    // the points over them in white, so every frame stays dark (6:1 or
+    // more).
     for (int frame = 0; frame < 10; ++frame) {
         const DisplayRect r{540, 8, 636, 40};
-        placed.push_back({60 + frame, r, 16, Plain16(r, uint16_t((20 << 10) | ((frame * 3) << 5) | 20))});
+        placed.push_back({60 + frame, r, 16, Plain16(r, uint16_t((10 << 10) | ((3 + frame) << 5) | 12))});
     }
     // The left column below the top strip is the building list's: no piece
     // lies there. Piece 71 is the bars' strip in the top panel.

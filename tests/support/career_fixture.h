@@ -172,10 +172,12 @@ inline std::vector<uint8_t> CartBlock(bool captioned = false) {
     };
     const int bits = captioned ? 16 : 8;
     const uint16_t palette = captioned ? 65535 : kPalette;
-    // A leather-brown desk with a lighter page area.
+    // A dark leather desk with a lighter page area of the warm ramp: the
+    // pages' words are white and yellow, so the page stays dark enough for
+    // both to stand at 4.5:1 or more (an ochre page gave white 2.5:1).
     const std::vector<uint8_t> desk = Pixels8(640, 480, [](int x, int y) {
         const bool page = x >= 40 && x < 600 && y >= 70 && y < 410;
-        return page ? 100 + ((x / 4 + y / 4) & 3) : 30 + (y / 24) + ((x / 8 + y / 8) & 1);
+        return page ? 44 + ((x / 4 + y / 4) & 3) : 12 + (y / 48) + ((x / 8 + y / 8) & 1);
     });
     std::vector<std::pair<int, int>> order;
     for (int i = 0; i < 10; ++i) order.emplace_back(labels[i], i);

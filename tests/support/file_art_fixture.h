@@ -41,12 +41,13 @@ struct FileDialogPlaces {
     DisplayRect cancel{374, 370, 474, 400};  // 8
 };
 
-// 5-5-5 colours of the art.
+// 5-5-5 colours of the art. The buttons and fields carry white words:
+// each face deep enough for them to stand at 4.5:1 or more.
 inline constexpr uint16_t kFileArtBoxFill = (2 << 10) | (4 << 5) | 12;
 inline constexpr uint16_t kFileArtBoxEdge = (20 << 10) | (20 << 5) | 24;
-inline constexpr uint16_t kFileArtYes = (4 << 10) | (24 << 5) | 6;
+inline constexpr uint16_t kFileArtYes = (2 << 10) | (12 << 5) | 3;
 inline constexpr uint16_t kFileArtNo = (26 << 10) | (4 << 5) | 4;
-inline constexpr uint16_t kFileArtButton = (26 << 10) | (22 << 5) | 4;
+inline constexpr uint16_t kFileArtButton = (15 << 10) | (11 << 5) | 1;
 inline constexpr uint16_t kFileArtPanel = (3 << 10) | (6 << 5) | 10;
 
 std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places = FileArtPlaces());

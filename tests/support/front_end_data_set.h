@@ -45,8 +45,10 @@ inline constexpr uint16_t kDataSky = (3 << 10) | (6 << 5) | 14;
 inline constexpr uint16_t kDataGround = (4 << 10) | (10 << 5) | 4;
 inline constexpr uint16_t kDataTitle = (28 << 10) | (24 << 5) | 6;
 inline constexpr uint16_t kDataStrip = (20 << 10) | (4 << 5) | 4;
-inline constexpr uint16_t kDataButtons[4] = {(6 << 10) | (20 << 5) | 8, (22 << 10) | (14 << 5) | 4,
-                                             (8 << 10) | (12 << 5) | 24, (20 << 10) | (20 << 5) | 20};
+// The main menu's four buttons (play, build, library, options): deep
+// enough for their white words to stand at 7:1 or more on them.
+inline constexpr uint16_t kDataButtons[4] = {(3 << 10) | (12 << 5) | 4, (15 << 10) | (8 << 5) | 2,
+                                             (5 << 10) | (8 << 5) | 18, (11 << 10) | (11 << 5) | 12};
 inline constexpr uint16_t kDataPanel = (6 << 10) | (6 << 5) | 10;
 
 // Line height of the demo set's fonts: seven rows and two under the base

@@ -1,6 +1,7 @@
 #include "support/gui_sheet_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -158,11 +159,14 @@ void DrawSwatches(GuiArtImage& sheet, int32_t x0, int32_t y0) {
     for (int i = 0; i < 14; ++i) sheet.At(x0 + i, y0) = kGuiArtColours[i];
     for (int i = 0; i < 16; ++i) sheet.At(x0 + i, y0 + 1) = kGuiArtColours[14 + i];
     for (int i = 0; i < 8; ++i) sheet.At(x0 + i, y0 + 2) = kGuiArtColours[30 + i];
+    // Ramp k's four sets of six: the first and third down column 2k, the
+    // second and fourth down column 2k + 1.
     for (int k = 0; k < 12; ++k)
-        for (int i = 0; i < 12; ++i) {
-            const uint8_t shade = uint8_t(240 + (k + i) % 12);
-            sheet.At(x0 + 2 * k, y0 + 6 + i) = shade;
-            sheet.At(x0 + 2 * k + 1, y0 + 6 + i) = uint8_t(240 + (k + i + 6) % 12);
+        for (int i = 0; i < 6; ++i) {
+            sheet.At(x0 + 2 * k, y0 + 6 + i) = kGuiArtRamps[k][i];
+            sheet.At(x0 + 2 * k + 1, y0 + 6 + i) = kGuiArtRamps[k][6 + i];
+            sheet.At(x0 + 2 * k, y0 + 12 + i) = kGuiArtRamps[k][12 + i];
+            sheet.At(x0 + 2 * k + 1, y0 + 12 + i) = kGuiArtRamps[k][18 + i];
         }
 }
 
@@ -804,6 +808,40 @@ const uint8_t kGuiArtColours[38] = {
     kPanelLight, kOrange, kRed, kGreen, kBlue, kYellow, kOrange, kCyan, 240, 242, 244, 246, 248, 250, kPurple, 254,
     kGrey, kBlack, kPanelDark, kDarkYellow, kPanelMid, kPanelLight, kYellow, kHighlight,
 };
+
+// The tree's rows take six colours of a ramp (by the item's side): the
+// rim, the inner shadow, the face, the lit edge, the words, and the words
+// of a row whose action is at hand (a type the player can afford, a
+// command ready). A row at rest is dark with light words; a row pointed
+// at or chosen (the second six) is light with dark words; the third and
+// fourth six (a second look) alike. The sides differ in the face's shade,
+// each dark or light enough that both inks stand at 4.5:1 or more against
+// it as the display shows them. The edges are none of the fonts' inks
+// (white, and the grey near shade 245), so that the words are all the ink
+// a row shows.
+namespace {
+constexpr uint8_t kRampShade = 240;  // the ramp block 240..251, darkest first
+constexpr std::array<uint8_t, 6> RestingRow(int face) {  // face 0..2
+    return {kInk, kPanelDark, uint8_t(kRampShade + face), uint8_t(kRampShade + face + 2), uint8_t(kRampShade + 11),
+            kWhite};
+}
+constexpr std::array<uint8_t, 6> LitRow(int face) {  // face 9..10
+    return {uint8_t(kRampShade + face - 6), uint8_t(kRampShade + face - 3), uint8_t(kRampShade + face),
+            uint8_t(kRampShade + 11), kRampShade, kInk};
+}
+constexpr GuiArtRampTable Ramps() {
+    GuiArtRampTable ramps{};
+    for (int k = 0; k < 12; ++k) {
+        const std::array<uint8_t, 6> sets[4] = {RestingRow(k % 3), LitRow(10 - k % 2), RestingRow((k + 1) % 3),
+                                                LitRow(10 - (k + 1) % 2)};
+        for (int s = 0; s < 4; ++s)
+            for (int i = 0; i < 6; ++i) ramps[size_t(k)][size_t(s * 6 + i)] = sets[s][size_t(i)];
+    }
+    return ramps;
+}
+}  // namespace
+
+const GuiArtRampTable kGuiArtRamps = Ramps();
 
 std::vector<uint8_t> GuiArtPalette() {
     std::vector<uint8_t> p(768, 0);

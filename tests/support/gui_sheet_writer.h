@@ -13,6 +13,7 @@
 // modes the indices go to the display unchanged.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ inline constexpr int kGuiColourBlockFirst = 224;
 inline constexpr int kGuiColourBlockLast = 255;
 // What GuiColours reads from the swatches, entry by entry.
 extern const uint8_t kGuiArtColours[38];
+// What GuiColourRamps reads from the swatches: twelve ramps (one a side)
+// of four sets of six row colours (rim, inner shadow, face, lit edge,
+// words, words of a row whose action is at hand).
+using GuiArtRampTable = std::array<std::array<uint8_t, 24>, 12>;
+extern const GuiArtRampTable kGuiArtRamps;
 
 struct GuiArtImage {
     int32_t width = 0;

@@ -30,8 +30,10 @@ inline constexpr DisplayRect kLibraryPictureRect{110, 95, 320, 240};
 // 5-5-5 colours of the art.
 inline constexpr uint16_t kLibraryBackdrop = (3 << 10) | (5 << 5) | 3;
 inline constexpr uint16_t kLibraryTabAtRest = (6 << 10) | (9 << 5) | 14;
-inline constexpr uint16_t kLibraryTabSelected = (24 << 10) | (20 << 5) | 4;
-inline constexpr uint16_t kLibraryTabPointed = (28 << 10) | (28 << 5) | 12;
+// The selected and pointed-at tabs in golds deep enough for the tabs' white
+// words to stand at 4.5:1 or more on them.
+inline constexpr uint16_t kLibraryTabSelected = (14 << 10) | (10 << 5) | 1;
+inline constexpr uint16_t kLibraryTabPointed = (14 << 10) | (13 << 5) | 3;
 inline constexpr uint16_t kLibraryArrow = (8 << 10) | (20 << 5) | 28;
 inline constexpr uint16_t kLibraryArrowPointed = (28 << 10) | (8 << 5) | 28;
 

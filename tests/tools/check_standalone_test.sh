@@ -170,6 +170,24 @@ run --since HEAD
 run --since no-such-commit
 [ "$status" -eq 2 ] || fail "an unknown commit gave ($status): $out"
 
+# A submission of two commits, the first adding a use of a header only a
+# batch neighbour includes, the second changing a file of another batch:
+# the first parent's changes alone do not reach the fault, so CI, which
+# cannot know where the submission began, checks every file (it runs the
+# check without --since), and that fails.
+git -C "$work/src" checkout -q -- . && git -C "$work/src" clean -qfd
+plant b.cpp '#include <cstddef>' 'std::size_t B() { Counter c; return std::string("bb").size() + std::size_t(c.count); }'
+git -C "$work/src" -c user.name=t -c user.email=t@t commit -qam 'b uses what a.cpp includes' || fail "cannot commit b.cpp"
+plant g.cpp 'int G() { return 9; }'
+git -C "$work/src" -c user.name=t -c user.email=t@t commit -qam 'g changes' || fail "cannot commit g.cpp"
+cmake --build "$work/build" >"$work/build.log" 2>&1 || fail "the two commits do not build in their batches"
+run --since HEAD^1
+[ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" ||
+    fail "the last commit's changes alone did not check g.cpp's batch alone ($status): $out"
+run
+[ "$status" -eq 1 ] && grep -q "b.cpp does not compile on its own" <<<"$out" ||
+    fail "the check as CI runs it passed a file the submission's first commit broke ($status): $out"
+
 # A build folder without the unity build, or not configured at all.
 cmake -S "$work/src" -B "$work/plain" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null 2>&1
 run_check "$check" "$work/plain"

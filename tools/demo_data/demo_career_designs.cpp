@@ -107,25 +107,44 @@ void AddRows(std::vector<uint16_t>& rows, const uint16_t (&kinds)[N], int n, int
 
 // The player's units of each class when none is carried in: the keeper's
 // armour, two cannons and generator, and whatever the building goals of
-// the missions before asked for.
+// the missions before asked for, as a player who did each has them: a
+// goal counts every unit of its class the fortress carries (the missile
+// battery among the attack units), so a player fulfils it by building
+// what the count lacks.
 struct CareerPlayerUnits {
     int guns = 2, generators = 1, armour = 1;
     int batteries = 0;
+
+    int OfClass(int buildClass) const {
+        return buildClass == kCareerGunClass         ? guns + batteries
+               : buildClass == kCareerGeneratorClass ? generators
+               : buildClass == kCareerArmourClass    ? armour
+                                                     : 0;
+    }
+    // Builds what a building goal lacks: cannons, generators or armour.
+    void Fulfil(const CareerGoal& g) {
+        if (g.kind != CareerGoalKind::kBuildUnits) return;
+        const int lacking = std::max(g.amount - OfClass(g.unitClass), 0);
+        (g.unitClass == kCareerGunClass ? guns : g.unitClass == kCareerGeneratorClass ? generators : armour) += lacking;
+    }
 };
 
-CareerPlayerUnits PlayerUnitsAt(int mission) {
+CareerPlayerUnits PlayerUnitsAt(const std::vector<CareerMission>& rows, int mission) {
     CareerPlayerUnits u;
     u.batteries = CareerPlayerCarriesBattery(mission) ? 1 : 0;
-    for (const CareerMission& m : CareerMissions()) {
+    for (const CareerMission& m : rows) {
         if (m.mission >= mission) break;
-        for (const CareerGoal& g : m.goals) {
-            if (g.kind != CareerGoalKind::kBuildUnits) continue;
-            int& n = g.unitClass == kCareerGunClass ? u.guns : g.unitClass == kCareerGeneratorClass ? u.generators : u.armour;
-            n = std::max(n, g.amount);
-        }
+        // The goals as they stood in that mission: the battery is carried
+        // from its own mission on.
+        CareerPlayerUnits then = u;
+        then.batteries = CareerPlayerCarriesBattery(m.mission) ? 1 : 0;
+        for (const CareerGoal& g : m.goals) then.Fulfil(g);
+        u.guns = then.guns, u.generators = then.generators, u.armour = then.armour;
     }
     return u;
 }
+
+CareerPlayerUnits PlayerUnitsAt(int mission) { return PlayerUnitsAt(CareerMissions(), mission); }
 
 }  // namespace
 
@@ -206,12 +225,23 @@ test::DesignFileDesc CareerForgeDesign(int mission) {
 
 std::string CareerForgeDesignFile(int mission) { return "career_forge" + std::to_string(mission); }
 
-int CareerPlayerUnitsOfClass(int mission, int buildClass) {
-    const CareerPlayerUnits u = PlayerUnitsAt(mission);
-    return buildClass == kCareerGunClass         ? u.guns + u.batteries
-           : buildClass == kCareerGeneratorClass ? u.generators
-           : buildClass == kCareerArmourClass    ? u.armour
-                                                 : 0;
+int CareerPlayerUnitsOfClass(int mission, int buildClass) { return PlayerUnitsAt(mission).OfClass(buildClass); }
+
+int CareerKeeperUnitsOfClass(const std::vector<CareerMission>& rows, int mission, int buildClass) {
+    return PlayerUnitsAt(rows, mission).OfClass(buildClass);
+}
+
+int CareerCarriedUnitsOfClass(const std::vector<CareerMission>& rows, int mission, int buildClass) {
+    if (mission <= 1) return CareerKeeperUnitsOfClass(rows, mission, buildClass);
+    // The fortress the player flew in the mission before, as it started
+    // there, with what that mission's building goals had him build.
+    CareerPlayerUnits u = PlayerUnitsAt(rows, mission - 1);
+    for (const CareerMission& m : rows)
+        if (m.mission == mission - 1)
+            for (const CareerGoal& g : m.goals) u.Fulfil(g);
+    // The forge fits the battery where it is first carried.
+    if (CareerPlayerCarriesBattery(mission)) u.batteries = 1;
+    return u.OfClass(buildClass);
 }
 
 std::string CareerEnemyDesignFile(CareerDesign design) {

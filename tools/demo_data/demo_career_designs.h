@@ -34,6 +34,12 @@ std::string CareerPlayerDesignFile(int mission);
 // battery counts among the attack units).
 inline constexpr const char* kCareerPlayerFortName = "KEEPER";
 int CareerPlayerUnitsOfClass(int mission, int buildClass);
+// The same over a table of the career's own: the fortress a mission
+// chosen by number starts with, and the one a player carries in from the
+// mission before (as it started there, with what that mission's building
+// goals had him build, and the battery the forge fits).
+int CareerKeeperUnitsOfClass(const std::vector<CareerMission>& rows, int mission, int buildClass);
+int CareerCarriedUnitsOfClass(const std::vector<CareerMission>& rows, int mission, int buildClass);
 
 // The mission from which the player's fortress carries a missile battery:
 // the first of the sawtooth ridges, whose hunters come with two cannons.

@@ -93,15 +93,19 @@ std::vector<std::vector<uint8_t>> CareerPagePrograms(int mission) {
     }
     const CareerMission& m = CareerMissionOf(mission);
     test::PageProgram orders, goals, fortress;
-    // The picture at the text's left edge: the text flows round it, and a
-    // gap between the two would take a short word of the second line
-    // ("OF" alone left of the picture).
-    orders.Picture(test::kCareerPictureA, kPageLeft, 100)
+    // Each page's picture at its text's left edge: the lines beside it
+    // begin right of it and the text reads on as prose. A gap left of the
+    // picture would take a short word of a line ("OF" alone left of it),
+    // and a picture inside the lines would split each of them ("SOME COME
+    // [picture] LATER").
+    orders.Picture(test::kCareerPictureA, kPageLeft, kPageTop + 10)
         .Text(kPageLeft, kPageTop, kPageWidth, kPageHeight,
               "ORDERS FOR MISSION " + std::to_string(mission) + ": " + m.title + ". " + m.briefing);
     if (mission == kNarratedMission) orders.Narration("brief" + std::to_string(mission) + ".wav");
     orders.End();
-    goals.Picture(test::kCareerPictureB, 450, 120).Text(kPageLeft, kPageTop + 10, kPageWidth, kPageHeight, GoalsText(m)).End();
+    goals.Picture(test::kCareerPictureB, kPageLeft, kPageTop + 20)
+        .Text(kPageLeft, kPageTop + 10, kPageWidth, kPageHeight, GoalsText(m))
+        .End();
     fortress.Text(kPageLeft, kPageTop + 10, kPageWidth, kPageHeight, FortressText(m)).End();
     return {orders.Bytes(), goals.Bytes(), fortress.Bytes()};
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "demo_arms.h"
+#include "demo_career_designs.h"
 #include "demo_skirmish.h"
 #include "demo_valleys.h"
 #include "demo_view_tuning.h"
@@ -116,8 +117,9 @@ std::vector<CareerMission> BuildCareer() {
          {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1)}, false, 0, "",
          Layout({-1450, -1050}, {{1450, 850}, {1650, -450}})});
     add({0, "BUILD AND GATHER",
-         "ARM FOR WHAT COMES: BUILD A FIFTH CANNON AND GATHER ORE FROM THE HILL AHEAD. SCOUTS COME NOW AND THEN.",
-         {Goal(G::kBuildUnits, 5, kCareerAttackClass), Goal(G::kGatherOre, 300), Goal(G::kKeepFortress)},
+         "ARM FOR WHAT COMES: BUILD A FIFTH CANNON, FOR SIX WEAPONS WITH YOUR MISSILE BATTERY, AND GATHER ORE FROM "
+         "THE HILL AHEAD. SCOUTS COME NOW AND THEN.",
+         {Goal(G::kBuildUnits, 6, kCareerAttackClass), Goal(G::kGatherOre, 300), Goal(G::kKeepFortress)},
          {Enemy(D::kScout, 0, 30), Enemy(D::kScout, 1, 90)}, false, 0, "",
          Layout({900, -350}, {{-1600, 1000}, {-1800, -600}}, {}, "ORE2")});
     add({0, "HOLD THE BASIN",
@@ -140,8 +142,9 @@ std::vector<CareerMission> BuildCareer() {
          {Enemy(D::kWarden, 0), Enemy(D::kHunter, 1), Enemy(D::kHunter, 2, 100)}, true, 0, "",
          Layout({0, -920}, {{-1600, 1150}, {1650, 1100}, {0, 1500}}, {0, -1050})});
     add({0, "HEAVY GUNS",
-         "BUILD A SIXTH CANNON, THEN SHOOT DOWN THE TWO WARDENS BEFORE SEVEN MINUTES ARE UP.",
-         {Goal(G::kBuildUnits, 6, kCareerAttackClass), Goal(G::kDestroyEnemies), Goal(G::kWinInTime)},
+         "BUILD A SIXTH CANNON, FOR SEVEN WEAPONS WITH YOUR MISSILE BATTERY, THEN SHOOT DOWN THE TWO WARDENS BEFORE "
+         "SEVEN MINUTES ARE UP.",
+         {Goal(G::kBuildUnits, 7, kCareerAttackClass), Goal(G::kDestroyEnemies), Goal(G::kWinInTime)},
          {Enemy(D::kWarden, 0), Enemy(D::kWarden, 1, 60)}, false, 7, "",
          Layout({1550, -1100}, {{-1600, 1200}, {1000, 1500}})});
     add({0, "ORE UNDER FIRE",
@@ -169,11 +172,11 @@ std::vector<CareerMission> BuildCareer() {
          3, "",
          Layout({-1300, -1050}, {{1600, 1100}, {1900, 300}, {500, 1550}, {-700, 1550}})});
     add({0, "THE LAST DEPOT",
-         "OUR LAST DEPOT HOVERS ON THE SHORE. THREE HUNTERS AND A BATTLESHIP COME FOR IT ONE AFTER ANOTHER, FROM "
+         "OUR LAST DEPOT HOVERS ON THE SHORE. THREE HUNTERS AND A WARDEN COME FOR IT ONE AFTER ANOTHER, FROM "
          "THE NORTH-WEST, THE NORTH-EAST AND THE NORTH. WATCH FOR THEM ON YOUR RADAR. HOLD YOUR FORTRESS ON THE NORTH "
          "SIDE OF THE DEPOT, NO FARTHER FROM IT THAN YOU START, AND GUARD IT.",
          {Goal(G::kGuardAlly), Goal(G::kDestroyEnemies), Goal(G::kKeepFortress)},
-         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kBattleship, 2, 110), Enemy(D::kHunter, 3, 180)}, true, 0,
+         {Enemy(D::kHunter, 0), Enemy(D::kHunter, 1, 45), Enemy(D::kWarden, 2, 110), Enemy(D::kHunter, 3, 180)}, true, 0,
          "",
          Layout({40, -1025}, {{-1600, 1150}, {1650, 1150}, {0, 1550}, {700, 1000}}, {0, -1150})});
     add({0, "THE FLEET",
@@ -197,7 +200,9 @@ std::vector<CareerMission> BuildCareer() {
 const char* const kCareerDesignNames[kCareerDesignCount] = {"SCOUT", "RAIDER", "HUNTER", "WARDEN", "BATTLESHIP",
                                                             "WARLORD"};
 const char* const kCareerCountWords[] = {"NO", "A", "TWO", "THREE", "FOUR", "FIVE", "SIX"};
-const char* const kCareerClassWords[8] = {"", "CANNONS", "GENERATORS", "ENGINES", "ARMOURS", "AIDS", "", ""};
+// A building goal counts every unit of its class: the attack units are the
+// cannons and the missile battery.
+const char* const kCareerClassWords[8] = {"", "WEAPONS", "GENERATORS", "ENGINES", "ARMOURS", "AIDS", "", ""};
 
 // The first mission of each world offers new kinds of unit; the other
 // missions one more kind now and then. By row: the tech level below which
@@ -634,6 +639,15 @@ std::vector<std::string> CareerTableFaults(const std::vector<CareerMission>& row
                 fault("a building goal of " + std::to_string(g.amount) + " units of class " +
                       std::to_string(g.unitClass));
             if (g.kind == G::kGuardAlly && !m.ally) fault("a depot to guard and none in the valley");
+            // A building goal asks the player to build: neither the fortress
+            // a mission chosen by number starts with nor the one a player
+            // carries in from the mission before meets it at the start.
+            if (g.kind == G::kBuildUnits) {
+                if (CareerKeeperUnitsOfClass(rows, m.mission, g.unitClass) >= g.amount)
+                    fault("a building goal the fortress of a mission chosen by number meets at the start");
+                if (CareerCarriedUnitsOfClass(rows, m.mission, g.unitClass) >= g.amount)
+                    fault("a building goal the fortress carried in from the mission before meets at the start");
+            }
         }
         if (kinds.count(G::kWinInTime) && kinds.count(G::kHoldOut)) fault("both to win in time and to hold out");
         if (timed != (m.timeLimitMinutes > 0))

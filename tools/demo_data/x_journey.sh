@@ -9,10 +9,47 @@
 #   move X Y                 move the pointer to (X, Y) of the window
 #   click X Y [button]       move there and click (button 1 = left, 3 = right)
 #   down X Y | up X Y        move there, then press or release the left button
+#   held_click X Y           move there, press, and release a frame later
 #   key KEY...               press and release X keys (xdotool names: b, Escape, Return, ctrl+s)
 #   hold KEY SECONDS         hold a key down for a while
 #   text TEXT                type text
-#   pause SECONDS            let real time pass
+#   pause SECONDS            let real time pass: only where real time is
+#                            what the step is about (a key held to fly, a
+#                            film left to play, the pointer left resting
+#                            for a tooltip's delay), said in a comment
+#                            ending the line; never where a state of the
+#                            program can be waited for (a loaded machine
+#                            draws fewer frames in the same time).
+#                            tools/demo_data/check_journey_pauses.sh
+#                            holds every journey to it. While the program
+#                            runs, the pause also lasts until it has drawn
+#                            XJ_PAUSE_FPS (default 15) frames a second of
+#                            it: what a pause's time lets the program do,
+#                            a loaded machine is given the frames for
+#   frames_now               the number of frames the program has drawn
+#   frames_pass N            a wait until the program has drawn N more
+#                            frames (ten seconds at most); each input is
+#                            followed by three, and a click's or button's
+#                            press comes three frames after the pointer's
+#                            move (and a second click on one spot a
+#                            double-click time after the first)
+#   act_until ACTION TEST [TRIES] [SECONDS]
+#                            ACTION (a command line: a click, a key), then
+#                            TEST (a command line) until it holds; the
+#                            action again when it has not held after
+#                            SECONDS (default 8) of trying, at most TRIES
+#                            times (default 6): a click or key the loaded
+#                            program's frame missed is given again. False
+#                            when TEST never held
+#   log_since_act REGEX      true when a line after the start of the last
+#                            act_until matches (for its TEST)
+#   to_menu_page ACTION      ACTION (a click or key that opens the menu
+#                            panel or another of its pages), again until
+#                            the panel takes it (a page taken up, or the
+#                            doors closing on the last), then a wait until
+#                            the page has opened and takes clicks
+#   until_true TEST [SECONDS] TEST until it holds; false after SECONDS
+#                            (default 60)
 #   wait_log REGEX [SECONDS] wait until the run log has a line matching REGEX
 #   wait_screen N [SECONDS]  wait until the program has entered shell screen N
 #                            since the last input (as the scripts' "wait screen")
@@ -25,8 +62,18 @@
 #                            it before start)
 #   dump NAME                the program dumps its fortresses, message lines,
 #                            set-up slots and statistics into the run log
-#                            (needs "dumps NAME..." before start)
+#                            (needs "dumps NAME..." before start); it
+#                            returns once the dump's last line is written
 #   dumps NAME...            declare the dumps the journey will ask for
+#   look                     the next numbered dump (d1, d2, ...: declared
+#                            with dumps $(seq -f 'd%g' 1 N)); its name is
+#                            left in $at
+#   frame_after_input        a wait until the program has drawn a frame
+#                            that took the input given before (three more
+#                            frames counted: the one under way may have
+#                            pumped its events before the input came, the
+#                            next pumps it, the one after takes it from its
+#                            snapshot): the screen shows what the input did
 #   shot NAME [FEWEST]       capture the screen to <out>/<journey>-NAME.png;
 #                            it must show FEWEST colours or more (16 unless
 #                            named: a box over a black window shows few)
@@ -166,6 +213,7 @@ start() {
     local script_env=()
     [[ ${#declared_dumps[@]} -eq 0 ]] || script_env=(VELMORA_INPUT_SCRIPT="$work/input")
     starts=$((starts + 1))
+    rm -f "$work/frames"
     xev_log="$work/xev-$starts.log"
     watch_windows "$xev_log"
     helpers+=("$watch_pid")
@@ -176,7 +224,7 @@ start() {
         exec env HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" \
             XDG_RUNTIME_DIR="$work/home" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
             VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_SEED="${XJ_SEED:-1}" \
-            VELMORA_RUN_LOG="$work/run.log" "${script_env[@]}" \
+            VELMORA_RUN_LOG="$work/run.log" VELMORA_FRAME_FILE="$work/frames" "${script_env[@]}" \
             timeout "${XJ_TIMEOUT:-900}" "$XJ_PROGRAM" "${switches[@]}"
     ) &
     pid=$!
@@ -221,31 +269,119 @@ input_begin() {
     window_stays
     mark=$(wc -l <"$work/run.log")
 }
-input_done() { sleep "${XJ_STEP:-0.15}"; }
+# Each input is followed by three frames of the program (a loaded
+# machine's frames come slower than any fixed time): the one under way may
+# have pumped its events before the input came, the next pumps it, the one
+# after takes it from its snapshot. The next input comes once it is taken.
+input_done() { frames_pass 3; }
 move() { input_begin; pointer_to "$1" "$2"; input_done; }
+# Two clicks on one spot closer together than the double-click time are
+# a double click: a second click there waits that long after the first.
+last_click=""
+click_apart() {
+    local here="$1 $2" now=${EPOCHREALTIME/./}
+    if [[ -n "$last_click" && "${last_click% *}" == "$here" ]] && ((now - ${last_click##* } < 600000)); then
+        sleep "$(awk -v us=$((600000 - (now - ${last_click##* }))) 'BEGIN { printf "%.3f", us / 1e6 }')"  # real time: the double-click time
+    fi
+}
 click() {
     pointer_to "$1" "$2"
-    sleep 0.05
+    click_apart "$1" "$2"
+    frames_pass 3
     input_begin
     xdotool click "${3:-1}"
+    last_click="$1 $2 ${EPOCHREALTIME/./}"
     input_done
 }
-# The pointer reaches the point a moment before the button changes, as with
-# click: the program sorts a button's event by where the pointer was in the
-# frame before, so a move and a press in one frame would land elsewhere.
+# The pointer reaches the point before the button changes, as with click:
+# the program sorts a button's event by where the pointer was in the frame
+# before, so a move and a press in one frame would land elsewhere.
 button_at() {
     pointer_to "$2" "$3"
-    sleep 0.05
+    [[ "$1" == mousedown ]] && click_apart "$2" "$3"
+    frames_pass 3
     input_begin
     xdotool "$1" 1
     input_done
 }
 down() { button_at mousedown "$1" "$2"; }
-up() { button_at mouseup "$1" "$2"; }
+up() { button_at mouseup "$1" "$2"; last_click="$1 $2 ${EPOCHREALTIME/./}"; }
+# A click held a moment, as a hand clicks: the button goes down and up in
+# different frames of the program (the exclusive mouse of full screen reads
+# the buttons as states, and a press and release within one read is lost).
+held_click() {
+    pointer_to "$1" "$2"
+    click_apart "$1" "$2"
+    frames_pass 3
+    input_begin
+    xdotool mousedown 1
+    frames_pass 2
+    # The exclusive mouse's thread samples the buttons in its own time, not
+    # the frames'.
+    sleep 0.12  # real time: a hand's click lasts a moment
+    xdotool mouseup 1
+    last_click="$1 $2 ${EPOCHREALTIME/./}"
+    input_done
+}
 key() { input_begin; xdotool key --delay 60 "$@"; input_done; }
 hold() { input_begin; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
 text() { input_begin; xdotool type --delay 60 "$1"; input_done; }
-pause() { sleep "$1"; }
+frames_now() {
+    local count=""
+    read -r count <"$work/frames" 2>/dev/null || true
+    echo $((10#${count:-0}))
+}
+frames_pass() {
+    local from t=0
+    # Before the program's first frame (or without it): a moment of real
+    # time, as the inputs were paced before the frames were counted.
+    [[ -n "$pid" && -s "$work/frames" ]] || { sleep 0.15; return 0; }
+    from=$(frames_now)
+    # Ten seconds at most: a program in a load, or behind a box of its own
+    # process, draws none, and the input goes on as a player's would.
+    while (($(frames_now) < from + $1)) && ((t < 500)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.02  # the poll's interval
+        t=$((t + 1))
+    done
+}
+pause() {
+    local from wanted t=0
+    from=$(frames_now)
+    wanted=$(awk -v s="$1" -v f="${XJ_PAUSE_FPS:-15}" 'BEGIN { printf "%d", s * f }')
+    sleep "$1"
+    # A program that draws no frames (a load, or its end) holds the pause
+    # for two minutes at most.
+    while [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null && (($(frames_now) - from < wanted)) && ((t < 1200)); do
+        sleep 0.05
+        t=$((t + 1))
+    done
+}
+
+until_true() {
+    local test=$1 limit=${2:-60} start=$SECONDS
+    until eval "$test"; do
+        alive
+        ((SECONDS - start < limit)) || return 1
+        # The poll's interval: the TEST is what is waited for.
+        sleep 0.1
+    done
+}
+to_menu_page() {
+    act_until "$1" 'log_since_act "^menu_(build|leave)	"' || fail "'$1' opened no page of the menu panel"
+    until_true 'log_since_act "^menu_page	"' 120 || fail "the menu panel's page did not open"
+}
+act_mark=0
+log_since_act() { tail -n +"$((act_mark + 1))" "$work/run.log" | grep -qE "$1"; }
+act_until() {
+    local action=$1 test=$2 tries=${3:-6} limit=${4:-8} i
+    act_mark=$(wc -l <"$work/run.log")
+    for ((i = 0; i < tries; i++)); do
+        eval "$action"
+        until_true "$test" "$limit" && return 0
+    done
+    return 1
+}
 
 log_since_mark() { tail -n +"$((mark + 1))" "$work/run.log" | grep -qE "$1"; }
 expect_log() { grep -qE "$1" "$work/run.log" || fail "the run log has no line like '$1'"; }
@@ -267,7 +403,13 @@ wait_since_mark() {
         [[ $t -lt $((limit * 10)) ]] || fail "waited ${limit} s for $what"
     done
 }
-wait_screen() { wait_since_mark "^screen	[0-9]+	$1\$" "${2:-30}" "screen $1"; }
+# The set-up (screen 11) uncovers itself over its first frames and takes no
+# click until its "setup_open" line: waiting for it is waiting for the
+# screen.
+wait_screen() {
+    wait_since_mark "^screen	[0-9]+	$1\$" "${2:-30}" "screen $1"
+    [[ $1 != 11 ]] || wait_since_mark "^setup_open\$" "${2:-30}" "the set-up to take input"
+}
 wait_frame() { wait_since_mark "^frame	[0-9]+	$1\$" "${2:-30}" "frame $1"; }
 wait_start_menu() {
     wait_screen 13 "${1:-30}"
@@ -279,7 +421,17 @@ dump() {
     for d in "${declared_dumps[@]}"; do [[ $d == "$1" ]] && found=1; done
     [[ $found -eq 1 ]] || fail "dump $1 was not declared with dumps before start"
     touch "$work/dump-$1"
-    wait_log "^dump	[0-9]+	$1\$" 30
+    # Its last line: a reader of the first may be ahead of the rest. A
+    # dump asked for during a load comes after it.
+    wait_log "^dumped	[0-9]+	$1\$" 120
+}
+
+looked=0
+look() { looked=$((looked + 1)); at="d$looked"; dump "$at"; }
+frame_after_input() {
+    local from
+    from=$(frames_now)
+    until_true "((\$(frames_now) >= $from + 3))" 120 || fail "the program drew no frame for two minutes"
 }
 
 shot() {

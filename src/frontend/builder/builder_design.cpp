@@ -140,9 +140,13 @@ bool LoadBuilderDesign(FortBuilder& b, Fort* fort, const char* name) {
     const float distances[2] = {fort->nearestFortDistance, fort->nearestStructureDistance};
     fort->countsAsKill = 0;  // taking the design apart is no loss
     const FortBuilder::KeptTool tool = ChosenTool();
+    // The cheat toggles the player switched on this fortress stay on: a
+    // design loaded is the same fortress to the player, not a new game.
+    const uint32_t toggles = fort->damageFlags;
     b.reset = 1;
     fort->ResetFort();
     fort->InitFortFromSpec(spec, fort->ownId, 0);
+    fort->damageFlags = toggles;
     b.reset = 0;
     // The tool stays chosen; a type the loaded design's tech level does
     // not build gives way to the next one it does.

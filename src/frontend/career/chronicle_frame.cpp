@@ -18,6 +18,7 @@
 #include "gui/surface/surface_fill.h"
 #include "gui/text/font_manager.h"
 #include "platform/base/clock.h"
+#include "platform/base/run_log.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/input/text_line.h"
@@ -115,7 +116,11 @@ void ChronicleDevice::HandleZones() {
     const int32_t mx = GetMouseX(), my = GetMouseY();
     lastZone = zone;
     zone = uint8_t(ZoneAt(mx, my));
-    SelectFrontEndCursor(zone ? 1 : 3);
+    // Shape 3 is the busy pointer while the pages load and open; a page
+    // that stands waits for the player, who reads the busy ring (the
+    // exclusive mouse's image for 3 in full screen) as still loading. Off
+    // the zones the page shows the arrow, as a window always showed it.
+    SelectFrontEndCursor(zone ? 1 : 0);
     if (zone != tooltipZone_) {
         tooltip_.Free();
         tooltipZone_ = zone;
@@ -155,6 +160,7 @@ void ChronicleDevice::RunMissionEntry() {
             entryOpen = 1;
             if (line) line->Clear(), line->active = 1;
             GameSound().PlaySoundKey(kEntrySound);
+            RunLog("career_entry_open");
             return;
         }
         const int number = line ? std::atoi(line->Text()) : 0;
@@ -172,6 +178,7 @@ void ChronicleDevice::RunMissionEntry() {
         slide = kSlideRight;
         turnStep = kTurnStep;
         DrawPage(pages_[front]);
+        RunLog("career_page\t%d\tmission=%d", int(page), number);
         return;
     }
     if (entryOpen && IsKeyPressed(kVkEscape)) {
@@ -206,6 +213,9 @@ void ChronicleDevice::Frame() {
                 openRect.bottom == GuiScreenHeight) {
                 state = 3;
                 nextBlinkMs = NowMs() + kHighlightBlinkMs;
+                // A click or key before this frame was not seen: a player
+                // driven from outside waits for this line.
+                RunLog("career_pages_open");
             }
             break;
         }
@@ -217,6 +227,9 @@ void ChronicleDevice::Frame() {
                     turning = 0;
                     turnStep = -turnStep;
                     front = 1 - front;
+                    // The page lies open: a click before this frame was not
+                    // seen (a player driven from outside waits for it).
+                    RunLog("career_page\t%d", int(page));
                 }
             }
             const uint32_t now = NowMs();

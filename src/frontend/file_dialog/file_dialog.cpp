@@ -29,6 +29,7 @@
 #include "gui/text/tooltip_box.h"
 #include "menu/element_text.h"
 #include "platform/base/clock.h"
+#include "platform/base/run_log.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
@@ -539,6 +540,7 @@ void FileDialog::RunQuestion() {
 }
 
 void FileDialog::Finish() {
+    RunLog("file_dialog_closed");
     CloseOptionTooltip();
     FlushMouseInput();
     typing = false;
@@ -601,7 +603,12 @@ void FileDialog::Frame() {
     if (owner == kFileDialogSetup && TheFileDialogServices().pumpSetupNetwork) TheFileDialogServices().pumpSetupNetwork();
     switch (state) {
         case kFileDialogOpening: state = kFileDialogGrowing; break;
-        case kFileDialogGrowing: state = kFileDialogRunning; break;
+        case kFileDialogGrowing:
+            state = kFileDialogRunning;
+            // Its list and line take input from the next frame on: a
+            // player driven from outside waits for this line.
+            RunLog("file_dialog_open");
+            break;
         case kFileDialogRunning: RunPanel(); break;
         case kFileDialogAskOverwrite: {
             const char* first = ScrubString(ScrubStringLists[0], kFileDialogOverwriteList, 0);

@@ -14,6 +14,7 @@
 #include "gui/surface/quick_surface.h"
 #include "gui/text/tooltip_box.h"
 #include "platform/base/link_registry.h"
+#include "platform/base/run_log.h"
 #include "platform/file/file_system.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
@@ -278,6 +279,8 @@ void UnitLibrary::Frame() {
                 rect[1] = float(ScreenWidth()), rect[3] = float(ScreenHeight());
                 state = kLibraryRunning;
                 redraws = 0;
+                // Opened whole: a player driven from outside waits for it.
+                RunLog("library_open");
             }
             DrawOpening();
             break;

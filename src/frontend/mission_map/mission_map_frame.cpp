@@ -14,6 +14,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_copy.h"
 #include "gui/surface/surface_fill.h"
+#include "platform/base/run_log.h"
 #include "platform/input/fast_mouse.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/keyboard.h"
@@ -280,6 +281,8 @@ void MissionMapScreen::DrawOpening(Surface* target) {
     if (work[0] && r.right > r.left && r.bottom > r.top) target->Blt(&r, work[0], nullptr, DDBLT_WAIT, nullptr);
     const int32_t needed = FlipPageCount <= 1 ? kZoomSteps : FlipPageCount + kZoomSteps - 1;
     if (openFrames >= needed) {
+        // The whole map shows: a player driven from outside waits for it.
+        if (!openedCompletely) RunLog("mission_map_open");
         openedCompletely = 1;
         pageCounter = 0;
     }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "fort/battle_design.h"
 #include "fort/fort_file.h"
 #include "frontend/setup/setup_screen.h"
 #include "platform/file/file_system.h"
@@ -106,6 +107,8 @@ void ApplyEmptyList(SetupScreen* s) {
         }
         if (k == 0) st.ready = 1;
         st.fixed = 0;
+        st.fault = DesignFault::None;
+        st.faultFile[0] = 0;
         NoFortress(&s->defaults[k]);
         st.team = k;
         CopySetupText(st.teamText, sizeof st.teamText, SetupString(kTeamNameList, k));
@@ -115,6 +118,22 @@ void ApplyEmptyList(SetupScreen* s) {
 }
 
 }  // namespace
+
+void LeaveSlotWithoutFortress(SetupScreen* s, int k) {
+    if (!s || !SetupSlotIndex(k)) return;
+    SetupSlotState& st = s->slots[k];
+    if (!s->singlePlayer && k != 0 && k == s->localSlot) {
+        KeepOwnSlot(st);
+    } else if (k == 0) {
+        BecomePerson(s, k);
+        st.ready = 1;
+    } else {
+        st.type = kSetupClosed;
+        CopySetupText(st.name, sizeof st.name, "Closed");
+        st.ready = 1;
+    }
+    NoFortress(&s->defaults[k]);
+}
 
 void ApplyMissionDefaults(SetupScreen* s, int32_t missionIndex) {
     if (!s) return;
@@ -139,20 +158,19 @@ void ApplyMissionDefaults(SetupScreen* s, int32_t missionIndex) {
         const char* file = size_t(k) < vm->textList.size() ? vm->textList[size_t(k)] : nullptr;
         char path[kMenuListFieldSize] = {};
         const int32_t fortClass = LocateFort(s->valley, file, path, sizeof path) ? ReadFortFileClass(path) : -1;
+        // A fortress the battle would not field is no fortress: the battle
+        // would start without it and count it lost to its side. The slot
+        // is left as for a file that cannot be opened, and says why.
+        st.fault = DesignFault::None;
+        st.faultFile[0] = 0;
+        if (file && file[0]) {
+            st.fault = fortClass < 0 ? DesignFault::Unreadable : JudgeBattleDesign(path, k == s->localSlot);
+            if (st.fault != DesignFault::None) CopySetupText(st.faultFile, sizeof st.faultFile, file);
+        }
         const bool ownSlot = !s->singlePlayer && k != 0 && k == s->localSlot;
-        if (fortClass < 0) {
-            // Unopenable, or shorter than its header: no fortress.
-            if (ownSlot) {
-                KeepOwnSlot(st);
-            } else if (k == 0) {
-                BecomePerson(s, k);
-                st.ready = 1;
-            } else {
-                st.type = kSetupClosed;
-                CopySetupText(st.name, sizeof st.name, "Closed");
-                st.ready = 1;
-            }
-            NoFortress(record);
+        if (fortClass < 0 || st.fault != DesignFault::None) {
+            // Unopenable, unreadable or not fielded: no fortress.
+            LeaveSlotWithoutFortress(s, k);
         } else {
             ClearSetupSlot(record);
             CopySetupText(record->path, sizeof record->path, path);

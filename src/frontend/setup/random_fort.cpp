@@ -1,3 +1,4 @@
+#include "fort/battle_design.h"
 #include "frontend/setup/setup_file_dialog.h"
 #include "frontend/setup/setup_screen.h"
 #include "gui/menu/disk_lists.h"
@@ -8,8 +9,10 @@ namespace velmora {
 namespace {
 
 // A design entry whose class could be read (folders and unreadable files
-// are not fortresses).
-bool ValidFort(const MenuListEntry* e) { return e->kind >= 0 && e->kind < kFortClassCount; }
+// are not fortresses) and that the battle would field.
+bool ValidFort(const MenuListEntry* e) {
+    return e->kind >= 0 && e->kind < kFortClassCount && JudgeBattleDesign(e->path, false) == DesignFault::None;
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "frontend/setup/setup_art.h"
 #include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
+#include "frontend/setup/setup_fort_fault.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_text_fields.h"
 #include "gui/surface/dirty_rects.h"
@@ -79,13 +80,17 @@ void DrawSlot(const SetupScreen& s, int k, SetupArt& art, FontManager& fonts, Su
     // A slot without a fortress has no class to name: its class control
     // (which opens the fortress choice, as the fortress line does) says
     // so, where the other slots name their fortress's class.
+    // A slot left without one because the mission's fortress would not be
+    // fielded says why there, and its fortress line names that fortress.
     const DisplayRect fortClass = SetupControlRect(kControlFortClass, k);
+    const bool fault = SetupSlotShowsFault(s, k);
     const char* classText = s.chosen[k].description;
-    if (s.chosen[k].kind == kSetupClassNone && !classText[0]) classText = kNoFortressLabel;
+    if (fault) classText = SetupFortFaultLabel(st.fault);
+    else if (s.chosen[k].kind == kSetupClassNone && !classText[0]) classText = kNoFortressLabel;
     Label(fonts, target, classText, fortClass.left + 2, fortClass.top + 2, fortClass);
     char fort[300];
     if (st.choice == kFortChoiceRandom) std::snprintf(fort, sizeof fort, "Fort: Random Fort");
-    else std::snprintf(fort, sizeof fort, "Fort: %s", s.chosen[k].name);
+    else std::snprintf(fort, sizeof fort, "Fort: %s", fault ? st.faultFile : s.chosen[k].name);
     Label(fonts, target, fort, 144, 103 + kSlotPitch * k, SetupControlRect(kControlFort, k));
     const DisplayRect type = SetupControlRect(kControlPlayerType, k);
     Label(fonts, target, TypeText(st), type.left + 2, type.top + 2, type);

@@ -23,6 +23,7 @@
 #include "network/net_game_object.h"
 #include "network/net_session.h"
 #include "network/setup_messages.h"
+#include "platform/base/run_log.h"
 #include "platform/input/mouse.h"
 #include "script/script_vm.h"
 
@@ -93,6 +94,11 @@ void OpenSetupScreen(SetupScreen* s) {
     // 3. Chosen records from the defaults, then the saved choices.
     for (int k = 0; k < kSetupSlotCount; ++k) CopySetupSlot(&s->chosen[k], s->defaults[k]);
     if (!s->skipRestore && LastSetupRecord) LastSetupRecord->Restore(s);
+    // The last visit's slots may hold a mission fortress that has since
+    // become one the battle would not field: the mission's judgement now
+    // stands over the restored slot.
+    for (int k = 0; k < kSetupSlotCount; ++k)
+        if (s->slots[k].fault != DesignFault::None) LeaveSlotWithoutFortress(s, k);
     for (int k = 0; k < kSetupSlotCount; ++k)
         if (s->slots[k].choice == kFortChoiceDefault) CopySetupSlot(&s->chosen[k], s->defaults[k]);
     // 4. The local player's name.
@@ -149,7 +155,12 @@ void SetupScreen::Frame() {
         break;
     case kSetupUncovering:
         DrawSetupScreen(this);
-        if (++openingStep >= 10) state = kSetupRunning;
+        if (++openingStep >= 10) {
+            state = kSetupRunning;
+            // A click before this frame was not seen: a player driven from
+            // outside waits for this line.
+            RunLog("setup_open");
+        }
         break;
     case kSetupRunning:
         TakeSetupFieldTexts(this);

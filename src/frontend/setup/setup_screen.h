@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fort/battle_design.h"
 #include "frontend/setup/setup_slot.h"
 
 namespace velmora {
@@ -53,6 +54,11 @@ struct SetupSlotState {
     char name[kSetupNameSize] = {};
     char teamText[kSetupTeamTextSize] = {};
     char chat[kSetupChatSize] = {};  // the slot's text box (lines end in 0x01)
+    // Why the mission's fortress for the slot gives no fortress the battle
+    // would field (the slot is then without one), and that fortress's file
+    // as the mission names it; None when it does, or names none.
+    DesignFault fault = DesignFault::None;
+    char faultFile[kSetupTeamTextSize] = {};
 };
 
 // A drop-down of texts followed by "Cancel" (68 bytes in the game's own
@@ -171,6 +177,10 @@ void DeleteSetupScreen();
 void LoadMissionList(SetupScreen* screen, const char* listName, uint32_t valley);
 // Sets the slots and options to what the selected mission gives.
 void ApplyMissionDefaults(SetupScreen* screen, int32_t missionIndex);
+// The slot as the mission leaves it when its fortress cannot be had: slot 0
+// and a network game's own slot stay a person's, any other slot closes;
+// its default record holds no fortress.
+void LeaveSlotWithoutFortress(SetupScreen* screen, int k);
 // Picks a random fortress of "forts\Random\" for the slot.
 void PickRandomFort(SetupScreen* screen, int32_t slot);
 // The local slot's fortress choice changed to `choice`.

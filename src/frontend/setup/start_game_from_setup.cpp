@@ -7,6 +7,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/setup/last_setup.h"
 #include "frontend/setup/setup_checks.h"
+#include "frontend/setup/setup_fort_fault.h"
 #include "frontend/setup/setup_network.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
@@ -42,6 +43,14 @@ void PutText(uint8_t* record, int offset, int size, const char* text) {
     CopySetupText(reinterpret_cast<char*>(record + offset), size_t(size), text);
 }
 
+// Whether this machine copies the slot's fortress for the game: every
+// slot against computer players; in a network game its own slot, and on
+// the host the computers' too.
+bool CopiesFort(const SetupScreen* s, int k) {
+    if (s->singlePlayer) return true;
+    return k == s->localSlot || (s->localSlot == 0 && s->slots[k].type == kSetupComputer);
+}
+
 bool NetworkHost(const SetupScreen* s) {
     if (s->singlePlayer || !TheNetGame || !TheNetGame->session) return false;
     return TheNetGame->session->Players().GetLocalPlayerIndex() == 0;
@@ -72,6 +81,15 @@ bool LineUpComplete(SetupScreen* s) {
         if (Occupied(st) && s->chosen[k].kind == kSetupClassNone) {
             ShowSetupMessage("No fortress has been chosen for Player %d", k);
             return false;
+        }
+        // The fortresses this machine sends are judged as the battle's start
+        // judges them (the file may have changed since it was chosen).
+        if (Occupied(st) && CopiesFort(s, k) && s->chosen[k].kind != kSetupClassRandom) {
+            const DesignFault fault = JudgeBattleDesign(s->chosen[k].path, k == s->localSlot);
+            if (fault != DesignFault::None) {
+                ShowSetupMessage("%s for Player %d %s", s->chosen[k].name, k, SetupFortFaultWords(fault));
+                return false;
+            }
         }
     }
     if (!s->singlePlayer && sameTeam) {
@@ -153,10 +171,8 @@ bool StartAgainstComputer(SetupScreen* s) {
 bool StartNetworkGame(SetupScreen* s) {
     NetGame* game = TheNetGame;
     const bool host = s->localSlot == 0;
-    for (int k = 0; k < kSetupSlotCount; ++k) {
-        if (k == s->localSlot || (host && s->slots[k].type == kSetupComputer))
-            if (!CopyFortToCFD(s, k)) return false;
-    }
+    for (int k = 0; k < kSetupSlotCount; ++k)
+        if (CopiesFort(s, k) && !CopyFortToCFD(s, k)) return false;
     for (int k = 0; k < kSetupSlotCount; ++k) {
         char name[24];
         CfdName(name, sizeof name, k);

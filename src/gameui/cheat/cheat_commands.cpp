@@ -134,8 +134,8 @@ const char* ApplyCheat(int n) {
             Fort* fort = FollowedFort();
             if (!fort) return CheatResult;
             const int toggle = n - kFirstToggleCheat;
-            fort->cheatFlags ^= 1u << toggle;
-            return (fort->cheatFlags & (1u << toggle)) ? kToggleMessages[toggle].enabled
+            fort->damageFlags ^= 1u << toggle;
+            return (fort->damageFlags & (1u << toggle)) ? kToggleMessages[toggle].enabled
                                                         : kToggleMessages[toggle].disabled;
         }
     }

@@ -82,12 +82,12 @@ void WidgetPainter::GreyText(const std::string& text, int32_t x, int32_t y, cons
     texts_.push_back({text, x, y, true, within});
 }
 
-// The ink of a text drawn over the face colour becomes shadow, etched with
-// light one pixel below and right, as a disabled caption looks.
+// The ink of a text drawn over the face colour becomes the grey ink, etched
+// with shadow one pixel below and right, as a disabled caption looks.
 void WidgetPainter::GreyInk(const WidgetRect& within) {
     if (!surface_ || Failed(surface_->LockView(view_.get()))) return;
-    const uint32_t face = MapRgbToPixel(To555(kFace)), shadow = MapRgbToPixel(To555(kShadow)),
-                   light = MapRgbToPixel(To555(kLight));
+    const uint32_t face = MapRgbToPixel(To555(kFace)), grey = MapRgbToPixel(To555(kGreyInk)),
+                   etch = MapRgbToPixel(To555(kShadow));
     const int32_t left = std::max(within.x + 2, 0), top = std::max(within.y + 2, 0);
     const int32_t right = std::min(within.x + within.w - 2, view_->width);
     const int32_t bottom = std::min(within.y + within.h - 2, view_->height);
@@ -103,8 +103,8 @@ void WidgetPainter::GreyInk(const WidgetRect& within) {
         for (int32_t x = left; x < right; ++x)
             if (at(x, y) != face) ink.emplace_back(x, y);
     for (const auto& [x, y] : ink)
-        if (x + 1 < right && y + 1 < bottom && at(x + 1, y + 1) == face) put(x + 1, y + 1, light);
-    for (const auto& [x, y] : ink) put(x, y, shadow);
+        if (x + 1 < right && y + 1 < bottom && at(x + 1, y + 1) == face) put(x + 1, y + 1, etch);
+    for (const auto& [x, y] : ink) put(x, y, grey);
     surface_->Unlock(nullptr);
 }
 

@@ -22,12 +22,17 @@ class TreeView;
 class WizardFrame;
 
 namespace widget_colours {
-inline constexpr uint32_t kFace = 0xC0C0C0;
-inline constexpr uint32_t kLight = 0xFFFFFF;
-inline constexpr uint32_t kShadow = 0x808080;
+// The game's fonts are light and draw in their own colour, so every ground
+// a text stands on is dark: the dialogs' face a dark slate (the fonts' white
+// at about 11:1 on it), lit above and left, shaded below and right.
+inline constexpr uint32_t kFace = 0x343B48;
+inline constexpr uint32_t kLight = 0xD8DEE8;
+inline constexpr uint32_t kShadow = 0x161A22;
 inline constexpr uint32_t kDark = 0x000000;
-// The inside of lists, edits and trees: dark, as the game's fonts are
-// light and draw in their own colour.
+// A disabled caption's ink: dimmer than the fonts' white, still apart from
+// the face.
+inline constexpr uint32_t kGreyInk = 0x9CA4B4;
+// The inside of lists, edits and trees.
 inline constexpr uint32_t kWindow = 0x101C40;
 inline constexpr uint32_t kCaption = 0x000080;
 inline constexpr uint32_t kSelection = 0x3A5AA8;
@@ -51,7 +56,7 @@ public:
     // Queued; font 0 of the current font manager.
     void Text(const std::string& text, int32_t x, int32_t y);
     // Queued likewise, then greyed: its ink inside `within` (drawn on the
-    // face colour) turns to shadow with a light etch.
+    // face colour) turns to the grey ink over a shadow etch.
     void GreyText(const std::string& text, int32_t x, int32_t y, const WidgetRect& within);
     void Finish();
 

@@ -59,6 +59,8 @@ public:
     // Shows what it holds, in order; from then on reports are shown as
     // they come.
     void Release();
+    // Whether it holds a report not yet shown.
+    bool Holds() const { return !texts_.empty(); }
 
 private:
     friend void ReportError(const char* format, ...);

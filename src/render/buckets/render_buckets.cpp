@@ -121,6 +121,17 @@ bool RenderBuckets::Holds() const {
     return holds(sortedA_) || holds(sortedB_) || holds(sortedC_);
 }
 
+void RenderBuckets::EmptyAll() {
+    for (int32_t i = 0; unitBuckets_ && i < kUnitBucketCount; ++i)
+        if (unitBuckets_[i]) Empty(unitBuckets_[i]);
+    for (int32_t i = 0; effectBuckets_ && i < kEffectBucketCount; ++i)
+        if (effectBuckets_[i]) Empty(effectBuckets_[i]);
+    for (GrowArray* list : forts_)
+        if (list) Empty(list);
+    for (GrowArray* list : {sortedA_, sortedB_, sortedC_})
+        if (list) Empty(list);
+}
+
 void RenderBuckets::DrawAll(HostD3DDevice* device, const Matrix4* matrix) {
     for (GrowArray* list : forts_) {
         for (uint32_t i = 0; list && i < uint32_t(list->count); ++i) {

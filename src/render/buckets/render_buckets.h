@@ -49,6 +49,10 @@ public:
     // Whether any list holds something the next DrawAll draws (added since
     // the last one, e.g. by the interface after the view was drawn).
     bool Holds() const;
+    // Empties every list without drawing: what the last frame of an ended
+    // game left for the next DrawAll (the interface's build preview, added
+    // after the view was drawn) points at models that game has freed.
+    void EmptyAll();
 
     static void SortByDepth(DepthEntry* entries, uint32_t count, const Matrix4* matrix);
     // -1 when a is deeper (drawn first), 1 when shallower, 0 when equal.

@@ -188,8 +188,19 @@ Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& o
     converter.Open(fileSystem, convertAgain ? geoPath : MakePath(found.drive, found.directory, found.fileName, ".geo"),
                    sourcePath);
     if (!unreadMaterial.empty()) converter.ReplaceMaterial(unreadMaterial);
-    return ReadModelStream(fileSystem, source.get(), false, converter, place, name, baseName, kind, options,
-                           nullptr);
+    // Every model that cannot be had from its source is reported once: by
+    // the read's own word where it names what it failed on (a token it does
+    // not know, counts the file cannot hold), and otherwise as a model that
+    // cannot be opened. A source that ends before its model says nothing
+    // of itself (empty, all zeros, cut short inside a material, or only
+    // materials), yet the unit asking for it is left without a model.
+    ReportScope sourceRead(ReportScope::kHold);
+    Model* model =
+        ReadModelStream(fileSystem, source.get(), false, converter, place, name, baseName, kind, options, nullptr);
+    const bool said = sourceRead.Holds();
+    sourceRead.Release();
+    if (!model && !said) ReportError("Unable to open model %s", sourcePath.c_str());
+    return model;
 }
 
 }  // namespace velmora

@@ -481,6 +481,31 @@ void ViewFootprint::RasteriseFootprintQuad() {
     WalkBetween(k[0][0], k[0][1], k[2][0], k[2][1]);
 }
 
+void ViewFootprint::FillFootprintRows(const int32_t (*outline)[2], int count) {
+    int32_t top = outline[0][1], bottom = outline[0][1];
+    for (int i = 1; i < count; ++i) top = std::min(top, outline[i][1]), bottom = std::max(bottom, outline[i][1]);
+    for (int32_t row = top; row <= bottom; ++row) {
+        // The outline's widest span along the row (the cells its sides
+        // cross, rounded outwards).
+        float low = 0.0f, high = 0.0f;
+        bool crossed = false;
+        for (int i = 0; i < count; ++i) {
+            const int32_t* a = outline[i];
+            const int32_t* b = outline[(i + 1) % count];
+            if (row < std::min(a[1], b[1]) || row > std::max(a[1], b[1])) continue;
+            const float x0 = a[1] == b[1] ? float(a[0]) : float(a[0]) + float(row - a[1]) * float(b[0] - a[0]) / float(b[1] - a[1]);
+            const float x1 = a[1] == b[1] ? float(b[0]) : x0;
+            const float lo = std::min(x0, x1), hi = std::max(x0, x1);
+            low = crossed ? std::min(low, lo) : lo;
+            high = crossed ? std::max(high, hi) : hi;
+            crossed = true;
+        }
+        if (!crossed) continue;
+        for (int32_t column = int32_t(std::floor(low)); column <= int32_t(std::ceil(high)); ++column)
+            AddVisibleCell(column, row);
+    }
+}
+
 void ViewFootprint::RasteriseFootprintTriangle() {
     const int32_t(*k)[2] = cornerCells;
     LineWalk a, b;
@@ -544,6 +569,10 @@ void ViewFootprint::ComputeViewFootprint() {
                 t3 = -cameraHeight / c3.y;
     int32_t camera[2];
     CellOf(cameraX, cameraZ, &camera[0], &camera[1]);
+    // A triangle's low corners: the ground points of the view's corners
+    // below the horizon, on the side edges of the far corners 1 and 2.
+    int32_t lowCells[2][2] = {};
+    bool lowCorners = false;
     if (t0 >= 0 && t1 >= 0 && t2 >= 0 && t3 >= 0) {
         footprintCase = 1;
         cornerCount = 4;
@@ -564,6 +593,9 @@ void ViewFootprint::ComputeViewFootprint() {
         cornerCells[0][0] = camera[0], cornerCells[0][1] = camera[1];
         FarEdgePoint(*this, c0, sideFactor1, cornerCells[1]);
         FarEdgePoint(*this, c3, sideFactor2, cornerCells[2]);
+        GroundPoint(*this, c1, t1, lowCells[0]);
+        GroundPoint(*this, c2, t2, lowCells[1]);
+        lowCorners = true;
     } else if (t0 <= 0 || t3 <= 0) {
         // Above the horizon: the lists are rebuilt from the last corners
         // (nothing at all before the first footprint).
@@ -574,6 +606,9 @@ void ViewFootprint::ComputeViewFootprint() {
         cornerCells[0][0] = camera[0], cornerCells[0][1] = camera[1];
         FarEdgePoint(*this, c1, sideFactor1, cornerCells[1]);
         FarEdgePoint(*this, c2, sideFactor2, cornerCells[2]);
+        GroundPoint(*this, c0, t0, lowCells[0]);
+        GroundPoint(*this, c3, t3, lowCells[1]);
+        lowCorners = true;
     }
 
     NextFrameStamp();
@@ -585,6 +620,29 @@ void ViewFootprint::ComputeViewFootprint() {
             RasteriseFootprintQuad();
         else if (cornerCount == 3)
             RasteriseFootprintTriangle();
+        // The lock-step walks leave cells inside the footprint unlisted
+        // where its two sides take different numbers of steps (a view
+        // turned across the cells, whose sides' cells step as unequal
+        // staircases) and, for a triangle, where a bottom corner's ground
+        // point lies wider than the line out to the far corner on its
+        // side: the view showed its black clear colour there, a large dark
+        // four-sided shape over the ground in a bottom corner. Every row
+        // of the footprint's outline is filled across after the walks
+        // (the cells they listed keep their places).
+        if (cornerCount == 4) {
+            const int32_t outline[4][2] = {{cornerCells[0][0], cornerCells[0][1]},
+                                           {cornerCells[1][0], cornerCells[1][1]},
+                                           {cornerCells[3][0], cornerCells[3][1]},
+                                           {cornerCells[2][0], cornerCells[2][1]}};
+            FillFootprintRows(outline, 4);
+        } else if (cornerCount == 3 && lowCorners) {
+            const int32_t outline[5][2] = {{cornerCells[0][0], cornerCells[0][1]},
+                                           {lowCells[0][0], lowCells[0][1]},
+                                           {cornerCells[1][0], cornerCells[1][1]},
+                                           {cornerCells[2][0], cornerCells[2][1]},
+                                           {lowCells[1][0], lowCells[1][1]}};
+            FillFootprintRows(outline, 5);
+        }
     }
 
     Fort* followed = FollowedFort();
@@ -742,6 +800,11 @@ void ViewFootprint::PassWithoutDrawing() {
     for (Fort* fort : forts) FortDrawBookkeeping(fort);
 }
 
-void ConfigureSceneBuckets() { ConfigureBuckets(SceneRenderBuckets); }
+void ConfigureSceneBuckets() {
+    // A game starts with nothing to draw: what an earlier game's last frame
+    // left in the buckets names instances of its models, freed since.
+    SceneRenderBuckets.EmptyAll();
+    ConfigureBuckets(SceneRenderBuckets);
+}
 
 }  // namespace velmora

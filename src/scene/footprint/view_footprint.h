@@ -144,6 +144,9 @@ public:
     void MarkGroundCell(int32_t column, int32_t row);
     void RasteriseFootprintQuad();
     void RasteriseFootprintTriangle();
+    // Lists every cell of every row the outline (count corner cells, in
+    // order round it) spans, across its widest span on that row.
+    void FillFootprintRows(const int32_t (*outline)[2], int count);
 
 private:
     void NextFrameStamp();
@@ -177,6 +180,7 @@ inline int32_t CollectCellObjects() { return TheViewFootprint.CollectCellObjects
 }  // namespace velmora
 
 namespace velmora {
-// At game start: the scene buckets' sorting and blend mode from the driver.
+// At game start: the scene buckets emptied, their sorting and blend mode
+// from the driver.
 void ConfigureSceneBuckets();
 }  // namespace velmora

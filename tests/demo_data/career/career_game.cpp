@@ -188,7 +188,7 @@ void CareerGameTest::Frame() {
     UpdateMenuTree();
 }
 
-void HandOffCareerMission(int mission) {
+void HandOffCareerMission(int mission, int attempt) {
     GameKind = 1;
     CurrentMission = int16_t(mission);
     TrainingGameFlag = SetupGameFlag = NetworkGameFlag = 0;
@@ -198,14 +198,14 @@ void HandOffCareerMission(int mission) {
         Score->records[p][kScoreTeamOffset] = p == 0 ? 0 : 0xFF;
         Score->records[p][kScoreInUseFlagOffset] = p == 0 ? 1 : 0;
     }
-    GameSrand(uint32_t(mission) * 7919u + 17u);
+    GameSrand(uint32_t(mission) * 7919u + 17u + uint32_t(attempt) * 104729u);
     GameOver = 0;
 }
 
 bool CareerGameTest::StartMission(int mission, PlayedMission* out) {
     out->mission = mission;
     out->goals = int(demo::CareerMissionOf(mission).goals.size());
-    HandOffCareerMission(mission);
+    HandOffCareerMission(mission, attempt_);
     const std::string carriedFile =
         reinterpret_cast<const char*>(Score->records[0] + kScorePlayerTextOffset[1]);
     if (!carriedFile.empty()) {
@@ -375,10 +375,13 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
     PlayersKnowledge::Seen lastSeen;
     bool sawOne = false;
     // Where the player steers to, chosen at his last look (off while his
-    // hands are on the building list or the battery).
+    // hands are on the building list or the battery); a guard's may hold
+    // its place with the bow turned to a point.
     struct Course {
         bool on = false;
         float x = 0.0f, z = 0.0f, standoff = 0.0f;
+        bool facing = false;
+        float faceX = 0.0f, faceZ = 0.0f;
     } course;
     // The ore the goal's words last showed caught, the looks since it
     // changed, and how far round the hill the fortress has been moved.
@@ -463,8 +466,9 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
                 course = {true, hill->x + r * std::sin(a), hill->z + r * std::cos(a), 0.0f};
             } else if (guard) {
                 // Where the orders say to hold: the enemies come to him
-                // there.
-                course = {true, guardX, guardZ, 0.0f};
+                // there (turned to meet the one seen nearest the depot,
+                // when he turns to meet them).
+                course = {true, guardX, guardZ, 0.0f, guardReading_.turnsToMeet && seen, target.x, target.z};
             } else if (seen) {
                 // An enemy on the radar (the one nearest the depot, with a
                 // depot to guard): in to the cannons' reach.
@@ -484,8 +488,10 @@ PlayedMission CareerGameTest::PlayMission(int mission, int minutes, int extraUni
             }
         }
         // Between looks the hands keep the fortress on the course chosen.
-        if (me && course.on && pilot_.buildStep == 0 && !pilot_.batteryAimed)
-            pilot_.FlyTowards(*me, course.x, course.z, course.standoff);
+        if (me && course.on && pilot_.buildStep == 0 && !pilot_.batteryAimed) {
+            if (course.facing) pilot_.HoldFacing(*me, course.x, course.z, course.faceX, course.faceZ);
+            else pilot_.FlyTowards(*me, course.x, course.z, course.standoff);
+        }
         if (me && everyFrame_) everyFrame_(*me, frame);
         Frame();
         out.frames = frame + 1;

@@ -14,7 +14,8 @@
 // them); he looks once a second, does one thing a look, and acts on what
 // the look before showed him (between looks his hands keep the fortress on
 // the course he chose). In a guard mission he holds where the orders say
-// and lets the enemies come to him.
+// and lets the enemies come to him (turning there to meet each, as he
+// reads the orders: GuardReading).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -63,10 +64,14 @@ bool OnTheRadar(const Fort& fort);
 // Where a player who reads a guard mission's orders holds: on the side of
 // the depot they name, `turn` of the way's half sector off its bearing
 // (-1 .. 1, the sector's edges), `share` of the way out to his start's
-// distance from the depot ("no farther than you start").
+// distance from the depot ("no farther than you start"); and whether,
+// once there, he turns his fortress to meet each attacker as it comes
+// (towards the enemy his last look showed nearest the depot), as a player
+// at the screen does, or keeps the bearing he arrived on.
 struct GuardReading {
     float turn = 0.0f;
     float share = 1.0f;
+    bool turnsToMeet = false;
 };
 // A fortress's missile batteries: how many, and the first (null: none).
 int MissileBatteriesOf(const Fort& fort);
@@ -74,8 +79,9 @@ FortUnit* MissileBatteryOf(const Fort& fort);
 
 // What the career pages' PLAY GAME and the map's button hand the game's
 // start: a career mission, a fresh score whose first record alone is a
-// player; and the mission's own fixed seed.
-void HandOffCareerMission(int mission);
+// player; and the mission's own fixed seed, or with `attempt` another
+// try's (the game's chances fall otherwise: another play of the mission).
+void HandOffCareerMission(int mission, int attempt = 0);
 
 // A unit whose model is missing is not built: every unit model slot gets
 // an empty model before a game starts, in place of the units' own models
@@ -124,6 +130,8 @@ protected:
     std::function<void(Fort& keeper, int frame)> everyFrame_;
     // How the player reads a guard mission's orders.
     GuardReading guardReading_;
+    // Which try of the mission StartMission plays (HandOffCareerMission).
+    int attempt_ = 0;
 
 private:
     // The display framework on the software device: the world's models

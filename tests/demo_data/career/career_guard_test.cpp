@@ -3,9 +3,12 @@
 // its red jewel and waits at his start without moving a hex, and one who
 // does what the orders on the mission's pages say (career_game.h): holds
 // his fortress on the side of the depot they name, no farther from it
-// than he starts, anywhere in that sector of the compass. The keeper
-// starts on that side, every enemy comes from it, and from anywhere there
-// the keeper's cannons reach the depot's attackers: both players win.
+// than he starts, anywhere in that sector of the compass, and, as a
+// player at the screen does, may turn his fortress there to meet each
+// attacker as it comes. The keeper starts on that side, every enemy comes
+// from it, and from anywhere there the keeper's cannons reach the depot's
+// attackers (the enemies close in to their standoff from the fortress
+// they hunt, well inside the cannons' reach): they all win.
 //
 // And both see every attacker come: while an enemy has a shot of its own
 // in flight, and before, its fortress shows on the radar (the radar's own
@@ -134,6 +137,28 @@ struct Sightings {
     }
 };
 
+// Where the keeper's bow points while an enemy is within its cannons'
+// reach: the frames one was, and of those the frames its bow pointed at
+// the nearest (within kFacing either side).
+constexpr float kFacingWithin = 180.0f, kFacing = 0.35f;
+struct Facing {
+    int enemyNear = 0, facingIt = 0;
+    void Look(const Fort& keeper) {
+        const Fort* nearest = nullptr;
+        float best = kFacingWithin;
+        for (const Fort* f = TheFortList.first; f; f = f->next) {
+            if (f->team == keeper.team || !(f->effectiveFlags & kFortPresent)) continue;
+            const float d = std::hypot(f->x - keeper.x, f->z - keeper.z);
+            if (d < best) best = d, nearest = f;
+        }
+        if (!nearest) return;
+        ++enemyNear;
+        const float off = std::remainder(std::atan2(nearest->x - keeper.x, nearest->z - keeper.z) - keeper.heading,
+                                         6.28318531f);
+        if (std::fabs(off) < kFacing) ++facingIt;
+    }
+};
+
 std::vector<int> GuardMissions() {
     std::vector<int> out;
     for (const demo::CareerMission& row : demo::CareerMissions())
@@ -213,22 +238,37 @@ INSTANTIATE_TEST_SUITE_P(Missions, CareerGuard, ::testing::ValuesIn(GuardMission
 // The player who does what the orders say, as the career's checks play a
 // mission, reading them as he may: on the side's bearing, as far out as
 // he starts or half as far; or at either edge of its sector (a suite of
-// their own, played beside the first).
+// their own, played beside the first); or on the bearing, turning his
+// fortress to meet each attacker as it comes, as a player at the screen
+// does, in several tries of each mission (the game's chances fall
+// otherwise in each; three suites of their own, so that each runs beside
+// the others well inside a test's time).
 struct Reading {
     const char* name;
     GuardReading reading;
 };
 void PrintTo(const Reading& r, std::ostream* os) { *os << r.name; }
-constexpr Reading kOnTheBearing[] = {{"OnTheBearing", {0.0f, 1.0f}}, {"HalfAsFar", {0.0f, 0.5f}}};
-constexpr Reading kAtTheEdges[] = {{"AtTheLeftEdge", {-1.0f, 1.0f}}, {"AtTheRightEdge", {1.0f, 1.0f}}};
+constexpr Reading kOnTheBearing[] = {{"OnTheBearing", {0.0f, 1.0f, false}}, {"HalfAsFar", {0.0f, 0.5f, false}}};
+constexpr Reading kAtTheEdges[] = {{"AtTheLeftEdge", {-1.0f, 1.0f, false}}, {"AtTheRightEdge", {1.0f, 1.0f, false}}};
+constexpr Reading kTurningToMeet[] = {{"TurningToMeet", {0.0f, 1.0f, true}}};
+// Ten tries, in three suites: a guard mission whose fights a keeper held
+// in place loses one time in ten or more (the last depot's battleship,
+// whose missiles outranged a keeper that may not close in, lost one in
+// seven) fails here, not in a player's hands.
+constexpr int kTurningTries = 10;
+constexpr int kTurningTriesSplit[] = {0, 4, 7, kTurningTries};
 
-class CareerGuardOrders : public CareerGameTest, public ::testing::WithParamInterface<std::tuple<int, Reading>> {
+// A mission, a reading, the try.
+using GuardPlay = std::tuple<int, Reading, int>;
+class CareerGuardOrders : public CareerGameTest, public ::testing::WithParamInterface<GuardPlay> {
 protected:
     void PlayAsTheOrdersSay() {
         const int mission = std::get<0>(GetParam());
         const Reading& reading = std::get<1>(GetParam());
         guardReading_ = reading.reading;
+        attempt_ = std::get<2>(GetParam());
         Sightings sightings;
+        Facing facing;
         float farthest = 0.0f;
         bool started = false;
         float startX = 0.0f, startZ = 0.0f;
@@ -237,32 +277,62 @@ protected:
             if (!started) startX = keeper.x, startZ = keeper.z, started = true;
             farthest = std::max(farthest, std::hypot(keeper.x - startX, keeper.z - startZ));
             sightings.Look(keeper, frame);
+            facing.Look(keeper);
         };
         const PlayedMission m = PlayMission(mission, kGuardMinutes);
-        std::printf("mission %d, holding where the orders say (the depot's %s side, %s, the keeper at most %.0f from its "
-                    "start): %s\n",
-                    mission, m.guardSide.c_str(), reading.name, double(farthest), m.Describe().c_str());
+        std::printf("mission %d, try %d, holding where the orders say (the depot's %s side, %s, the keeper at most %.0f "
+                    "from its start, its bow on the nearest enemy in %d of the %d frames one was within %.0f): %s\n",
+                    mission, attempt_, m.guardSide.c_str(), reading.name, double(farthest), facing.facingIt,
+                    facing.enemyNear, double(kFacingWithin), m.Describe().c_str());
         ASSERT_TRUE(m.started);
         EXPECT_FALSE(m.guardSide.empty()) << "the orders name no side of the depot to hold";
         EXPECT_TRUE(m.over) << m.Describe();
         EXPECT_TRUE(m.won) << m.Describe();
         EXPECT_EQ(m.goalsDone, m.goals) << m.Describe();
         sightings.Expect(mission);
+        // The player who turns to meet them met them: his bow on the
+        // nearest enemy most of the time one was in reach.
+        if (reading.reading.turnsToMeet) {
+            EXPECT_GT(facing.enemyNear, 0) << "no enemy came within reach";
+            EXPECT_GT(2 * facing.facingIt, facing.enemyNear) << "the keeper did not turn to meet the attackers";
+        }
     }
 };
 class CareerGuardOrdersAtTheEdges : public CareerGuardOrders {};
+class CareerGuardOrdersTurning : public CareerGuardOrders {};
+class CareerGuardOrdersTurningAgain : public CareerGuardOrders {};
+class CareerGuardOrdersTurningOnceMore : public CareerGuardOrders {};
 
 TEST_P(CareerGuardOrders, AKeeperHoldingWhereTheOrdersSayWins) { PlayAsTheOrdersSay(); }
 TEST_P(CareerGuardOrdersAtTheEdges, AKeeperHoldingWhereTheOrdersSayWins) { PlayAsTheOrdersSay(); }
+TEST_P(CareerGuardOrdersTurning, AKeeperHoldingWhereTheOrdersSayWins) { PlayAsTheOrdersSay(); }
+TEST_P(CareerGuardOrdersTurningAgain, AKeeperHoldingWhereTheOrdersSayWins) { PlayAsTheOrdersSay(); }
+TEST_P(CareerGuardOrdersTurningOnceMore, AKeeperHoldingWhereTheOrdersSayWins) { PlayAsTheOrdersSay(); }
 
-std::string ReadingName(const ::testing::TestParamInfo<std::tuple<int, Reading>>& info) {
-    return MissionName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+std::string ReadingName(const ::testing::TestParamInfo<GuardPlay>& info) {
+    const int attempt = std::get<2>(info.param);
+    return MissionName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name +
+           (attempt ? "_Try" + std::to_string(attempt) : "");
 }
 INSTANTIATE_TEST_SUITE_P(Missions, CareerGuardOrders,
-                         ::testing::Combine(::testing::ValuesIn(GuardMissions()), ::testing::ValuesIn(kOnTheBearing)),
+                         ::testing::Combine(::testing::ValuesIn(GuardMissions()), ::testing::ValuesIn(kOnTheBearing),
+                                            ::testing::Values(0)),
                          ReadingName);
 INSTANTIATE_TEST_SUITE_P(Missions, CareerGuardOrdersAtTheEdges,
-                         ::testing::Combine(::testing::ValuesIn(GuardMissions()), ::testing::ValuesIn(kAtTheEdges)),
+                         ::testing::Combine(::testing::ValuesIn(GuardMissions()), ::testing::ValuesIn(kAtTheEdges),
+                                            ::testing::Values(0)),
+                         ReadingName);
+INSTANTIATE_TEST_SUITE_P(Missions, CareerGuardOrdersTurning,
+                         ::testing::Combine(::testing::ValuesIn(GuardMissions()), ::testing::ValuesIn(kTurningToMeet),
+                                            ::testing::Range(kTurningTriesSplit[0], kTurningTriesSplit[1])),
+                         ReadingName);
+INSTANTIATE_TEST_SUITE_P(Missions, CareerGuardOrdersTurningAgain,
+                         ::testing::Combine(::testing::ValuesIn(GuardMissions()), ::testing::ValuesIn(kTurningToMeet),
+                                            ::testing::Range(kTurningTriesSplit[1], kTurningTriesSplit[2])),
+                         ReadingName);
+INSTANTIATE_TEST_SUITE_P(Missions, CareerGuardOrdersTurningOnceMore,
+                         ::testing::Combine(::testing::ValuesIn(GuardMissions()), ::testing::ValuesIn(kTurningToMeet),
+                                            ::testing::Range(kTurningTriesSplit[2], kTurningTriesSplit[3])),
                          ReadingName);
 
 }  // namespace

@@ -44,6 +44,9 @@ constexpr int32_t kAttackJewel = 2;
 constexpr float kTurnTolerance = 0.08f, kFlyOnTolerance = 0.6f;
 // Near the goal: slower than this counts as stopped.
 constexpr float kStopped = 0.3f;
+// How far from where it holds the fortress may drift while it turns (as
+// near as FlyTowards counts as there).
+constexpr float kHoldReach = 40.0f;
 // The build class of the command units.
 constexpr int kCommandClass = 0;
 
@@ -143,7 +146,7 @@ void CareerPilot::FlyTowards(const Fort& fort, float x, float z, float standoff)
     const float dx = x - fort.x, dz = z - fort.z;
     const float distance = std::sqrt(dx * dx + dz * dz);
     const float off = Wrap(std::atan2(dx, dz) - fort.heading);
-    const bool near = distance < standoff + 40.0f;
+    const bool near = distance < standoff + kHoldReach;
     // Near the goal the bearing no longer matters: only the speed.
     Hold(kKeyTurnLeft, !near && off < -kTurnTolerance);
     Hold(kKeyTurnRight, !near && off > kTurnTolerance);
@@ -160,6 +163,22 @@ void CareerPilot::FlyTowards(const Fort& fort, float x, float z, float standoff)
     }
     Hold(kKeyForward, forward);
     Hold(kKeyBack, back);
+}
+
+void CareerPilot::HoldFacing(const Fort& fort, float x, float z, float faceX, float faceZ) {
+    if (std::hypot(x - fort.x, z - fort.z) >= kHoldReach) {
+        FlyTowards(fort, x, z, 0.0f);
+        return;
+    }
+    if (tapped_) {
+        KeyboardHookProc(0, tapped_, kKeyUp);
+        tapped_ = 0;
+    }
+    const float off = Wrap(std::atan2(faceX - fort.x, faceZ - fort.z) - fort.heading);
+    Hold(kKeyTurnLeft, off < -kTurnTolerance);
+    Hold(kKeyTurnRight, off > kTurnTolerance);
+    Hold(kKeyForward, fort.speed < -kStopped);
+    Hold(kKeyBack, fort.speed > kStopped);
 }
 
 int CareerPilot::JewelEveryGun(Fort& fort) {

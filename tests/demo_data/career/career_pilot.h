@@ -26,6 +26,11 @@ public:
     // short of it: the turn keys while it is off the bearing, the forward
     // key while it is far, the back key to slow down near.
     void FlyTowards(const Fort& fort, float x, float z, float standoff);
+    // Holds the followed fortress at (x, z) with its bow turned towards
+    // (faceX, faceZ): away from the place it flies back first (FlyTowards);
+    // there the turn keys bring it round to the point while the forward and
+    // back keys keep it stopped.
+    void HoldFacing(const Fort& fort, float x, float z, float faceX, float faceZ);
     // Lets every key go.
     void LetGo();
 

@@ -12,9 +12,11 @@
 // were through every refused or passed-over file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -154,6 +156,18 @@ protected:
     void WriteSave(const char* name, const std::string& bytes) {
         dir_.Write(std::string("SaveGame/") + name + ".sav", std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
+    // The career file on disk holds `carried`; the mission starts, finds it
+    // there, plays `frames` frames and has given it up (its own keeper in
+    // its place).
+    void StartGivingUpTheCarriedFile(const std::vector<uint8_t>& carried, int frames, PlayedMission* played) {
+        dir_.Write(kCareerFileOnDisk, carried);
+        ASSERT_TRUE(StartMission(kMission, played));
+        ASSERT_TRUE(played->carried) << "the file is there";
+        for (int f = 0; f < frames; ++f) Frame();
+        ASSERT_NE(Me(), nullptr);
+        ASSERT_NE(MissionMachine, nullptr);
+        EXPECT_EQ(MissionMachine->variables[size_t(demo::kCareerCarriedIn)], 0.0f) << "the start gave it up";
+    }
 };
 
 TEST_F(CareerSave, AMissionStartedWithOrWithoutItsCareerFileIsSavedAndLoadsBack) {
@@ -290,14 +304,9 @@ TEST_F(CareerSave, ASaveWhoseCarriedFortressIsDamagedIsRefusedAndTheCareerFileKe
 TEST_F(CareerSave, ACarriedFortressTheMissionsStartWouldGiveUpIsNotSaved) {
     const std::vector<uint8_t> carriedKeeper = WriteDesignFile(demo::CareerPlayerDesign(kMission - 1));
     const std::vector<uint8_t> flipped = SeventhFlipped(carriedKeeper);
-    dir_.Write(kCareerFileOnDisk, flipped);
     PlayedMission dropped;
-    ASSERT_TRUE(StartMission(kMission, &dropped));
-    ASSERT_TRUE(dropped.carried) << "the file is there";
-    for (int f = 0; f < 40; ++f) Frame();
-    ASSERT_NE(Me(), nullptr);
-    ASSERT_NE(MissionMachine, nullptr);
-    EXPECT_EQ(MissionMachine->variables[size_t(demo::kCareerCarriedIn)], 0.0f) << "the start gave it up";
+    StartGivingUpTheCarriedFile(flipped, 40, &dropped);
+    if (HasFatalFailure()) return;
     const int ownUnits = FortUnitCount(Me());
     EndMission(&dropped);
 
@@ -323,6 +332,65 @@ TEST_F(CareerSave, ACarriedFortressTheMissionsStartWouldGiveUpIsNotSaved) {
     ASSERT_NE(Me(), nullptr);
     EXPECT_EQ(FortUnitCount(Me()), units);
     EndMission(&m);
+}
+
+// The carried keeper with one of its resource shares a number the game
+// cannot turn into a stock (NaN, an infinity, far beyond any stock, or
+// negative), each share in turn. On disk, mission 9's start gives the
+// design up for the mission's own keeper, whose stocks are numbers, and
+// the mission saves (without the file: its start would give it up). In a
+// save, in place of the good file the save carried, the start menu's load
+// refuses it with its box and nothing in SaveGame changes.
+TEST_F(CareerSave, ACarriedFortressWithSharesTheGameCannotUseIsGivenUpAndTheCareerSaves) {
+    const DesignFileDesc keeper = demo::CareerPlayerDesign(kMission - 1);
+    const std::vector<uint8_t> carriedKeeper = WriteDesignFile(keeper);
+    dir_.Write(kCareerFileOnDisk, carriedKeeper);
+    PlayedMission m;
+    ASSERT_TRUE(StartMission(kMission, &m));
+    for (int f = 0; f < 10; ++f) Frame();
+    ASSERT_TRUE(SaveGame(kMissionNineSave));
+    EndMission(&m);
+    const std::string save = dir_.Read("SaveGame/nine.sav");
+    ASSERT_EQ(EmbeddedNames(save), std::vector<std::string>{kCareerFile});
+
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        float value;
+    } values[] = {{"NaN", std::numeric_limits<float>::quiet_NaN()},
+                  {"+inf", kInf},
+                  {"-inf", -kInf},
+                  {"3.8e22", 3.8e22f},
+                  {"-1", -1.0f}};
+    const char* const shareNames[3] = {"crystal", "ore", "rock"};
+    for (int share = 0; share < 3; ++share)
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string(shareNames[share]) + " " + v.what);
+            DesignFileDesc damaged = keeper;
+            damaged.shares[share] = v.value;
+            const std::vector<uint8_t> bytes = WriteDesignFile(damaged);
+
+            // On disk: given up at the start; the mission saves.
+            PlayedMission onDisk;
+            StartGivingUpTheCarriedFile(bytes, 10, &onDisk);
+            if (HasFatalFailure()) return;
+            for (const float stock : {Me()->crystal, Me()->ore, Me()->rock})
+                EXPECT_TRUE(std::isfinite(stock) && stock >= 0.0f) << stock;
+            EXPECT_TRUE(SaveGame("SaveGame\\nine_damaged.sav")) << "the mission saves";
+            EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\nine_damaged.sav"));
+            EXPECT_EQ(EmbeddedNames(dir_.Read("SaveGame/nine_damaged.sav")), std::vector<std::string>{});
+            EndMission(&onDisk);
+
+            // In a save: refused by the start menu's load, nothing written.
+            WriteSave("damaged", Rewritten(save, [&](std::string&, std::vector<uint8_t>& data) { data = bytes; }));
+            dir_.Write(kCareerFileOnDisk, carriedKeeper);
+            const auto before = SaveFolder();
+            bool started = false;
+            EXPECT_EQ(LoadFromTheStartMenu("damaged", &started), "damaged is wrong version or has bad data.");
+            EXPECT_FALSE(started);
+            ShutdownGameSession();
+            EXPECT_EQ(SaveFolder(), before);
+        }
 }
 
 // A load writes back only the file its own game names. Mission 9's save

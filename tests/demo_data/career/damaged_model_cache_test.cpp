@@ -4,18 +4,20 @@
 // converted file of a unit on the player's fortress is damaged afterwards,
 // the next battle converts it again from the set's model without a word,
 // and the unit stands on the fortress as in the first. With the set's own
-// model damaged in its archive as well, there is nothing to convert from:
-// the battle reports the model as one that cannot be opened, the same
-// whatever the converted file holds.
+// model damaged in its archive as well (in any of the ways an archive's
+// member can be), there is nothing to convert from: the battle reports the
+// model once, the same whatever the converted file holds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "career/career_game.h"
 #include "platform/file/file_system.h"
+#include "support/damaged_archive_members.h"
 #include "support/zpr_writer.h"
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
@@ -112,51 +114,66 @@ TEST_F(DamagedModelCache, AUnitWhoseConvertedModelIsDamagedStandsOnTheFortressIn
 }
 
 // The set's model of the unit, moved from its loose file into the data's
-// first archive, packed, with its packed bytes damaged there (every
-// seventh from the ninth flipped); the file layer mounted again.
-void DamageTheModelInTheArchive(const TempDir& dir) {
-    const std::string loose = dir.Read(kSource);
-    ASSERT_GT(loose.size(), 16u);
+// first archive, damaged there the given way; the file layer mounted again.
+void DamageTheModelInTheArchive(const TempDir& dir, const std::vector<uint8_t>& loose, const DamagedMemberKind& kind) {
     ZprWriter archive;
-    ZprWriterEntry& member =
-        archive.AddLh5(".\\models\\units\\1a.unt", std::vector<uint8_t>(loose.begin(), loose.end()));
-    for (size_t at = 8; at < member.payload.size(); at += 7) member.payload[at] ^= 0x5A;
+    kind.add(archive, ".\\models\\units\\1a.unt", loose);
     std::filesystem::remove(std::filesystem::path(dir.Path()) / kSource);
     dir.Write("DATA/DATA0000.ZPR", archive.Build());
     FileSystem::Destroy();
     ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
 }
 
+// Each way the unit's model can be damaged in its archive, with and
+// without a converted file beside it (one filled with zeros, emptied, cut
+// in half): the battle reports the model once, and the unit is not built.
+// The report is the reader's own where it names what it failed on (the
+// model's records cut short, or garbage where they stand), and otherwise
+// the model as one that cannot be opened (by the name asked for when the
+// archive does not list it).
 TEST_F(DamagedModelCache, AUnitWhoseModelIsDamagedInTheArchiveIsReportedWhateverLiesBesideIt) {
     Keeper before;
     const std::vector<uint8_t> good = FirstBattle(&before);
     ASSERT_GE(before.ofTheClass, 1) << "the player's fortress has a unit of the class";
     ASSERT_GT(good.size(), 16u);
-    DamageTheModelInTheArchive(dir_);
-    if (HasFatalFailure()) return;
+    const std::vector<uint8_t> loose = Bytes(dir_.Read(kSource));
+    ASSERT_GT(loose.size(), 16u);
 
-    struct Case {
+    struct Beside {
         const char* label;
         bool copy;  // a converted file beside it
         std::vector<uint8_t> bytes;
     };
-    const std::vector<Case> cases = {
+    const std::vector<Beside> besides = {
         {"no converted file", false, {}},
         {"one filled with zeros", true, std::vector<uint8_t>(good.size(), 0)},
         {"an emptied one", true, {}},
         {"one cut in half", true, std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        if (c.copy) dir_.Write(kConverted, c.bytes);
-        else std::filesystem::remove(std::filesystem::path(dir_.Path()) / kConverted);
-        reports.clear();
-        PlayedMission next;
-        const Keeper after = StartBattle(&next);
-        EndMission(&next);
-        EXPECT_FALSE(reports.empty()) << "the damaged model goes unreported";
-        for (const std::string& r : reports) EXPECT_EQ(r, "Unable to open model .\\models\\units\\1a.unt\r\n");
-        EXPECT_EQ(after.ofTheClass, 0) << "a unit without its model is not built";
+    const std::map<std::string, std::string> ownWords = {
+        {"the file cut in half, packed", "Error loading model 1a: a record counts more than the file holds\r\n"},
+        {"garbage after the file's first eighth, packed",
+         "Error loading model 1a: a part's parent record is a later one\r\n"},
+    };
+    for (const DamagedMemberKind& kind : DamagedMemberKinds()) {
+        const auto own = ownWords.find(kind.label);
+        const std::string report = own != ownWords.end() ? own->second
+                                   : kind.listed         ? "Unable to open model .\\models\\units\\1a.unt\r\n"
+                                                         : "Unable to open model 1a.unt\r\n";
+        DamageTheModelInTheArchive(dir_, loose, kind);
+        if (HasFatalFailure()) return;
+        for (const Beside& b : besides) {
+            SCOPED_TRACE(std::string(kind.label) + ", " + b.label);
+            if (b.copy) dir_.Write(kConverted, b.bytes);
+            else std::filesystem::remove(std::filesystem::path(dir_.Path()) / kConverted);
+            reports.clear();
+            PlayedMission next;
+            const Keeper after = StartBattle(&next);
+            EndMission(&next);
+            EXPECT_EQ(reports, std::vector<std::string>{report});
+            EXPECT_EQ(after.ofTheClass, 0) << "a unit without its model is not built";
+            EXPECT_EQ(after.units, before.units - before.ofTheClass);
+        }
     }
 }
 

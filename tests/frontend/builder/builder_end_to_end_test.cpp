@@ -17,6 +17,7 @@
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/file_dialog/file_drives.h"
 #include "frontend/options_handlers.h"
+#include "gui/art/surface_holder.h"
 #include "gui/text/tooltip_box.h"
 #include "game/app_state.h"
 #include "game/player_view.h"
@@ -30,11 +31,14 @@
 #include "host/input/host_keyboard.h"
 #include "platform/base/clock.h"
 #include "support/builder_art_writer.h"
+#include "support/button_captions.h"
 #include "support/file_art_fixture.h"
+#include "support/font_block_writer.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/frontend/builder_session.h"
 #include "support/surface_picture.h"
+#include "support/text_contrast.h"
 
 namespace velmora {
 namespace {
@@ -408,6 +412,58 @@ TEST(BuilderArtData, ThePanelLeavesTheBuildingListsColumnFreeInEveryLayout) {
                 for (int32_t x = in.left; x < in.right; x += 5) {
                     ASSERT_EQ(s.builder.HitTest(x, y), 0) << "the pointer at (" << x << ", " << y << ")";
                 }
+        }
+    }
+}
+
+// A pixel of the 5-6-5 display as 8-bit channels.
+test::Rgb8 Rgb565(uint16_t p) {
+    return {uint8_t(((p >> 11) & 31) * 255 / 31), uint8_t(((p >> 5) & 63) * 255 / 63), uint8_t((p & 31) * 255 / 31)};
+}
+
+// The words the builder's panel shows on its own art, as the real loader
+// gives the art: the points written in the panel font's white over every
+// frame of the point counter, and each class button's caption over its
+// face at rest, lit and pressed, stand at 4.5:1 or more.
+TEST(BuilderArtData, ThePointsAndTheClassCaptionsStandAtFourAndAHalfToOneOnTheirArt) {
+    BuilderSession s(true);
+    BuilderArt& art = *s.builder.art;
+    ASSERT_TRUE(art.loaded);
+    const test::Rgb8 white{test::kFontInkRgb[0], test::kFontInkRgb[1], test::kFontInkRgb[2]};
+    ASSERT_EQ(art.counter.FrameCount(), 10);
+    for (int32_t i = 0; i < art.counter.FrameCount(); ++i) {
+        const SurfaceHolder* frame = art.counter.Frame(i);
+        ASSERT_NE(frame, nullptr);
+        const std::vector<uint16_t> pixels = test::SurfacePixels16(frame->surface);
+        ASSERT_FALSE(pixels.empty());
+        double least = 21.0;
+        for (uint16_t p : pixels) least = std::min(least, test::ContrastRatio(white, Rgb565(p)));
+        EXPECT_GE(least, 4.5) << "counter frame " << i;
+    }
+    // Where a caption's letters lie: drawn alone (ink 1, shadow 2) on a
+    // blank picture of the button's size.
+    for (int side = 0; side < 2; ++side) {
+        const uint32_t control = side == 0 ? 32u : 33u;
+        const test::ButtonCaption* caption = test::CaptionOf(test::BuilderButtonCaptions(), control);
+        ASSERT_NE(caption, nullptr);
+        for (int state = 0; state < 3; ++state) {
+            const SurfaceHolder* button = art.classButtons[side][state].Frame(0);
+            ASSERT_NE(button, nullptr);
+            const std::vector<uint16_t> pixels = test::SurfacePixels16(button->surface);
+            ASSERT_EQ(pixels.size(), size_t(button->width) * size_t(button->height));
+            std::vector<uint16_t> letters(pixels.size(), 0);
+            test::DrawButtonCaption(letters, button->width, button->height, *caption, 1, 2);
+            // The face: the button's middle row's colour left of the words.
+            const uint16_t face = pixels[size_t(button->height / 2) * size_t(button->width) + 4];
+            int inked = 0;
+            double least = 21.0;
+            for (size_t i = 0; i < pixels.size(); ++i)
+                if (letters[i] == 1) {
+                    ++inked;
+                    least = std::min(least, test::ContrastRatio(Rgb565(pixels[i]), Rgb565(face)));
+                }
+            EXPECT_GT(inked, 20) << "control " << control << " state " << state;
+            EXPECT_GE(least, 4.5) << "control " << control << " state " << state;
         }
     }
 }

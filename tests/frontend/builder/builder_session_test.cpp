@@ -18,10 +18,13 @@
 #include "frontend/builder/builder_shares.h"
 #include "frontend/builder/builder_tables.h"
 #include "fort/fort_file.h"
+#include "fort/fort_flags.h"
 #include "frontend/builder_screen_mode.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
+#include "gameui/cheat/cheat_words.h"
 #include "gui/dialog/modal_box.h"
+#include "network/chat_input.h"
 #include "unit/fort_unit.h"
 
 namespace velmora {
@@ -219,6 +222,28 @@ TEST(BuilderSession, ADesignSpentToItsBudgetReloadsWithItsValues) {
     s.builder.budget = 1234;  // anything: loading sets it
     ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
     expectEqual(spent, "spent");
+}
+
+// A cheat toggle typed in the chat line in the builder stays on through a
+// design loaded (the same fortress to the player, not a new game): the
+// cloak's kind flag comes back with the next unit pass.
+TEST(BuilderSession, ACheatToggleStaysOnThroughADesignLoaded) {
+    constexpr int kCloakWord = 23;
+    BuilderSession s;
+    RunIn(s);
+    const std::string path = s.Folder() + "/mine.for";
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Mine", path.c_str()));
+    char word[kCheatWordBufferSize];
+    ASSERT_TRUE(UnscrambleCheatWord(kCloakWord, word));
+    ChatInput chat;
+    ASSERT_EQ(chat.OnKey(kChatKeyEnter), 1);
+    for (const char* c = word; *c; ++c) chat.OnChar(uint8_t(*c));
+    ASSERT_EQ(chat.OnKey(kChatKeyEnter), 1);
+    UpdateFortUnits(s.fort);
+    ASSERT_TRUE(FortKindCloaked(s.fort->kindFlags)) << "the cloak typed";
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
+    UpdateFortUnits(s.fort);
+    EXPECT_TRUE(FortKindCloaked(s.fort->kindFlags)) << "the cloak after the design loaded";
 }
 
 // The default design is worth something from the start (fortified hexes

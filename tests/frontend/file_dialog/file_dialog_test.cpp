@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/builder/builder_design.h"
@@ -481,6 +482,29 @@ TEST_F(FileDialogTest, EachOwnerLoadsSavesAndFinishesWithItsMessages) {
     EXPECT_TRUE(std::filesystem::exists(Game() + "files/Flying Castle.for"));
     EXPECT_STREQ(s.fort->name, "Flying Castle");
     EXPECT_EQ(CurrentSettings.musicLevel, 1) << "the settings read replace the current ones";
+
+    // The design the game wrote, and the same with its crystal share a NaN:
+    // the set-up takes the first as it stands and sends the second to the
+    // builder, as any design its check would change.
+    std::ifstream written(Game() + "files/Flying Castle.for", std::ios::binary);
+    std::vector<uint8_t> castle((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    ASSERT_GT(castle.size(), 12u);
+    const uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};
+    std::memcpy(castle.data() + 8, nan, sizeof nan);
+    std::ofstream(Game() + "files/nan.for", std::ios::binary)
+        .write(reinterpret_cast<const char*>(castle.data()), std::streamsize(castle.size()));
+    for (const auto& [typed, message] : {std::pair<const char*, std::string>{"Flying Castle", ""},
+                                         {"nan", "File nan needs to be fixed, use Fortress Builder."}}) {
+        SCOPED_TRACE(typed);
+        FileDialog* d = Open("for", 0, kFileDialogSetup, Game() + "files/");
+        RunOpen();
+        d->SetTypedName(typed);
+        Frame(10, 10, false, kEnter);
+        EXPECT_EQ(BuilderSession::BoxText(), message);
+        if (!message.empty()) BuilderSession::Answer(3);
+        Frame(10, 10);
+        delete TheFileDialog;
+    }
 }
 
 TEST_F(FileDialogTest, LoadingWithoutASelectionIsRefused) {

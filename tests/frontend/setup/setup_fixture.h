@@ -1,7 +1,8 @@
 // A set-up test's world: a temporary game folder as the file layer's root,
 // a headless 640 x 480 display with the fixture fonts, the set-up strings
 // on string-list page 0, valleys with their mission-list scripts and the
-// fortress designs they name, and a fatal report that throws.
+// fortress designs they name (each with its command unit, from the small
+// unit table), and a fatal report that throws.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@
 #include "platform/file/file_system.h"
 #include "platform/sound/game_sound.h"
 #include "fort/fort_file.h"
+#include "game/hex_cells.h"
 #include "support/design_file_writer.h"
+#include "support/fort/fort_tuning_fixture.h"
 #include "support/font_test_blocks.h"
 #include "support/gui_test_display.h"
 #include "support/mission_list_writer.h"
@@ -51,6 +54,8 @@ inline DesignFileDesc Design(DesignVersion version, uint8_t style, const std::st
     d.style = style;
     d.name = name;
     d.cells = {DesignCellDesc{16, 16}, DesignCellDesc{17, 16}};
+    // Its command unit at the core: a design without one is damaged.
+    d.units = {DesignUnitDesc{0, 16, 16, uint16_t(kTestUnitCommand8), kTestShortNames[kTestUnitCommand8]}};
     return d;
 }
 
@@ -65,6 +70,11 @@ protected:
         ScrubStringLists[0] = ParseScrubStringPage(strings.data(), strings.size(), 0);
         ASSERT_NE(ScrubStringLists[0], nullptr);
         SetFortClassReader(ReadFortFileClass);
+        // The unit table and hex distances the design check reads: the
+        // set-up judges each fortress as the battle's start does.
+        SetRoundNumberTuning();
+        InstallSmallUnitTable();
+        BuildHexDistanceOrder();
         ErrorReportHooks hooks = DefaultErrorReportHooks();
         hooks.show = [](const char* text) { LastFatal() = text; };
         hooks.shutdown = [] {};

@@ -5,6 +5,8 @@
 // through to the game start with its fortress copies.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "frontend/options_handlers.h"
 #include "frontend/setup/setup_briefing.h"
@@ -24,6 +26,7 @@
 #include "gui/text/tooltip_box.h"
 #include "host/system/host_window.h"
 #include "platform/base/clock.h"
+#include "platform/base/run_log.h"
 #include "platform/input/text_line.h"
 #include "platform/input/mouse.h"
 #include "support/surface_picture.h"
@@ -73,6 +76,41 @@ protected:
         return *TheSetupScreen;
     }
 };
+
+// The page uncovers itself over its first frames and takes no click
+// meanwhile; a player driven from outside waits for its "setup_open" line,
+// written on the frame it starts taking them, and once only.
+TEST_F(SetupScreenTest, AClickWhileThePageUncoversIsNotTakenAndItsOpenLineSaysWhenOneIs) {
+    const std::string log = dir_.File("run.log");
+    SetRunLogPath(log);
+    auto openLines = [&log] {
+        std::ifstream in(log);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) n += line == "setup_open";
+        return n;
+    };
+    ASSERT_TRUE(CreateSetupScreen(kSetupAgainstComputer));
+    Frame();
+    ASSERT_NE(TheSetupScreen->state, kSetupRunning);
+    ClickControl(kControlPlayerType, 1);
+    EXPECT_FALSE(TheSetupScreen->pick.open) << "a click taken while the page uncovers";
+    EXPECT_EQ(openLines(), 0);
+    int frames = 0;
+    while (TheSetupScreen->state != kSetupRunning && frames < 20) {
+        EXPECT_EQ(openLines(), 0) << "the line before the page takes clicks";
+        Frame();
+        ++frames;
+    }
+    ASSERT_EQ(TheSetupScreen->state, kSetupRunning);
+    EXPECT_EQ(openLines(), 1);
+    ClickControl(kControlPlayerType, 1);
+    EXPECT_TRUE(TheSetupScreen->pick.open) << "the first click after the line not taken";
+    ClickPick(1);
+    EXPECT_EQ(TheSetupScreen->slots[1].type, kSetupClosed);
+    Frames(5);
+    EXPECT_EQ(openLines(), 1) << "the line written again while the page stands";
+    SetRunLogPath("");
+}
 
 TEST_F(SetupScreenTest, AgainstComputerPlayersTheOtherSlotsAreComputerOrClosed) {
     SetupScreen& s = Open(kSetupAgainstComputer);

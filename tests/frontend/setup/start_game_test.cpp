@@ -138,8 +138,11 @@ TEST_F(StartGameTest, AFailedCopyShowsItsNameAndLeavesNoPartialFile) {
     EXPECT_FALSE(CopyFortToCFD(s.get(), 1));
     EXPECT_EQ(BoxText(), "Cannot open " + longPath);
     DeleteModalBox();
-    // A destination that takes no bytes: the copy is removed.
-    std::vector<uint8_t> big(200000, 0x5A);
+    CopySetupText(s->chosen[1].path, sizeof s->chosen[1].path, s->defaults[1].path);
+    // A destination that takes no bytes: the copy is removed. (A sound
+    // design, long with what follows it.)
+    std::vector<uint8_t> big = WriteDesignFile(Design(DesignVersion::k12, 0, "Big"));
+    big.resize(200000, 0x5A);
     dir_.Write("forts/big.for", big);
     CopySetupText(s->chosen[0].path, sizeof s->chosen[0].path, "forts\\big.for");
     ASSERT_EQ(::symlink("/dev/full", (dir_ / "CFD/CFF0").c_str()), 0);

@@ -12,6 +12,7 @@
 #include "gameui/gui_layout.h"
 #include "gameui/game_screen_gui.h"
 #include "host/display/surface.h"
+#include "support/gui_sheet_writer.h"
 
 namespace velmora {
 namespace {
@@ -39,8 +40,9 @@ TEST_F(LoadGuiArtTest, LoadsTheSheetsAndPreparesTheLayerAt640By480By16) {
     EXPECT_EQ(GuiSheets[3], nullptr);  // software driver
     EXPECT_EQ(GuiSheets[4], nullptr);  // no builder
     for (int i = 0; i < kGuiColourCount; ++i) EXPECT_EQ(GuiColours[i], test::kGuiArtColours[i]) << i;
-    EXPECT_EQ(GuiColourRamps[3][0], 243);  // ramp k, byte 0: 240 + k
-    EXPECT_EQ(GuiColourRamps[3][6], 249);  // the second column starts six shades on
+    for (int k = 0; k < kGuiColourRampCount; ++k)
+        for (int i = 0; i < kGuiColourRampLength; ++i)
+            EXPECT_EQ(GuiColourRamps[k][i], test::kGuiArtRamps[size_t(k)][size_t(i)]) << k << " " << i;
     // The first sheet's palette entry 0 is black; its colours are the
     // display's.
     EXPECT_EQ(GuiPalette16[0], 0);

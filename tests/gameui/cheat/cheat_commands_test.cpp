@@ -121,12 +121,12 @@ TEST_F(Cheats, EachCheatHasItsEffectAndMessage) {
          [](const Fort&, const RadarDisplay& r) { EXPECT_EQ(r.zoomRange, 200); }},
         {"zoom in at the limit", none, 9, "Cheat- Minimum Radar zoom reached.",
          [](const Fort&, const RadarDisplay& r) { EXPECT_EQ(r.zoomRange, 200); }},
-        {"first toggle on", [](Fort& f, RadarDisplay&) { f.cheatFlags = 0; }, 12, "Cheat- super mountain armor enabled.",
-         [](const Fort& f, const RadarDisplay&) { EXPECT_EQ(f.cheatFlags, 0x1u); }},
+        {"first toggle on", [](Fort& f, RadarDisplay&) { f.damageFlags = 0; }, 12, "Cheat- super mountain armor enabled.",
+         [](const Fort& f, const RadarDisplay&) { EXPECT_EQ(f.damageFlags, 0x1u); }},
         {"first toggle off", none, 12, "Cheat- super mountain armor disabled.",
-         [](const Fort& f, const RadarDisplay&) { EXPECT_EQ(f.cheatFlags, 0u); }},
+         [](const Fort& f, const RadarDisplay&) { EXPECT_EQ(f.damageFlags, 0u); }},
         {"last toggle", none, 29, "Cheat- super cow enabled.",
-         [](const Fort& f, const RadarDisplay&) { EXPECT_EQ(f.cheatFlags, 0x20000u); }},
+         [](const Fort& f, const RadarDisplay&) { EXPECT_EQ(f.damageFlags, 0x20000u); }},
         {"past the table", none, 30, "Cheat Unsuccessful", [](const Fort&, const RadarDisplay&) {}},
     };
     for (const Case& c : cases) {

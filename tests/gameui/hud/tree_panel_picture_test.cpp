@@ -143,7 +143,7 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0x2aecc5112cd7555ull : 0x9189a2d16f24e979ull;
+    const uint64_t expected = bits == 16 ? 0x2b4403297d7ac7d8ull : 0x7784988afde47fc3ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_tree_panel_" + std::to_string(bits), kPanelLeft,
                                kPanelTop, kPanelRight, kPanelBottom);
 }

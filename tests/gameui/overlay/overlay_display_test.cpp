@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "fort/fort.h"
@@ -43,6 +45,8 @@
 #include "render/math/matrix4.h"
 #include "render/math/view_matrices.h"
 #include "support/fort/fort_game_fixture.h"
+#include "support/surface_picture.h"
+#include "support/text_contrast.h"
 
 namespace velmora {
 namespace {
@@ -264,6 +268,81 @@ TEST_F(OverlayDisplay, TheMessageDisplayDrawsNewLinesOverTheViewForFiveSeconds) 
     DrawBackBufferOverlays();
     EXPECT_TRUE(Drawn(info_->backBuffer).empty());
     EXPECT_EQ(gui.messagePanelShown, 0);
+    TheGameScreenGui = nullptr;
+    MissionMachine = nullptr;
+    TheGameClock = savedClock;
+    ReleaseGuiFonts();
+}
+
+// A channel of a 16-bit pixel under its mask, widened to 8 bits.
+uint8_t Channel(uint16_t pixel, uint32_t mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const uint32_t top = mask >> shift;
+    return uint8_t(((pixel >> shift) & top) * 255 / top);
+}
+
+// Over the whitest sky (and the blackest) the letters of every kind of line
+// over the view (the network's system and local chat lines, the mission's
+// printed lines and goals, each player's chat) stand apart from the sky
+// around the line, not only from their one-pixel rim: every pixel within
+// two of a letter's ink that is not a letter's stands at 4.5:1 or more
+// against it. The letters are where the line drawn over a black sky has
+// its own colour; the white sky is as white as the white lines, so on it
+// a rim alone leaves the sky two pixels out as light as the letters, and
+// they read as outlines ("sone nore").
+TEST_F(OverlayDisplay, OverTheWhitestSkyTheLinesLettersStandApartFromTheSkyAroundThem) {
+    Start(16);
+    InitGuiFonts();
+    const GameClock savedClock = TheGameClock;
+    TheGameClock.freezeCount = 1;
+    TheGameClock.frozenTime = 10000;
+    GameScreenGui gui;
+    TheGameScreenGui = &gui;
+    SurfaceView format;
+    ASSERT_FALSE(Failed(info_->backBuffer->LockView(&format)));
+    info_->backBuffer->Unlock();
+    auto rgb = [&](uint16_t p) {
+        return test::Rgb8{Channel(p, format.format.redMask), Channel(p, format.format.greenMask),
+                          Channel(p, format.format.blueMask)};
+    };
+    const uint16_t white = uint16_t(format.format.redMask | format.format.greenMask | format.format.blueMask);
+    for (const uint32_t kind : {4u, 5u, 6u, 0u, 1u, 2u, 3u}) {
+        ScriptVM machine(nullptr);
+        MissionMachine = &machine;
+        ShowGameMessage(&machine, "some more, going gently: 1998", kind);
+        const uint16_t words = GuiPalette16[kind <= 3 ? PlayerColour(kind) : InterfaceColour(kind)];
+        auto drawnOver = [&](uint16_t sky) {
+            Fill(info_->backBuffer, sky);
+            DrawBackBufferOverlays();
+            return test::SurfacePixels16(info_->backBuffer);
+        };
+        const std::vector<uint16_t> overBlack = drawnOver(0);
+        ASSERT_EQ(overBlack.size(), size_t(640 * 480));
+        std::vector<bool> letter(overBlack.size());
+        int letters = 0;
+        for (size_t i = 0; i < overBlack.size(); ++i) letters += (letter[i] = overBlack[i] == words);
+        EXPECT_GT(letters, 60) << "colour kind " << kind;
+        for (const uint16_t sky : {white, uint16_t(0)}) {
+            const std::vector<uint16_t> pixels = sky ? drawnOver(sky) : overBlack;
+            double least = 21.0;
+            std::string where;
+            for (int32_t y = 2; y < 478; ++y)
+                for (int32_t x = 2; x < 638; ++x) {
+                    if (!letter[size_t(y) * 640 + size_t(x)]) continue;
+                    const uint16_t ink = pixels[size_t(y) * 640 + size_t(x)];
+                    for (int32_t dy = -2; dy <= 2; ++dy)
+                        for (int32_t dx = -2; dx <= 2; ++dx) {
+                            const size_t around = size_t(y + dy) * 640 + size_t(x + dx);
+                            if (letter[around]) continue;
+                            const double ratio = test::ContrastRatio(rgb(ink), rgb(pixels[around]));
+                            if (ratio < least) least = ratio, where = std::to_string(x + dx) + "," + std::to_string(y + dy);
+                        }
+                }
+            EXPECT_GE(least, 4.5) << "colour kind " << kind << " on sky " << sky << ": at " << where;
+        }
+    }
     TheGameScreenGui = nullptr;
     MissionMachine = nullptr;
     TheGameClock = savedClock;

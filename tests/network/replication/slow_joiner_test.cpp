@@ -27,6 +27,7 @@
 #include "host/net/relayed_states.h"
 #include "network/fort_motion_smoothing.h"
 #include "network/fort_net.h"
+#include "network/fort_replicator.h"
 #include "network/game_message_table.h"
 #include "network/net_game_start.h"
 #include "network/net_object_registry.h"

@@ -173,7 +173,7 @@ int RowsWithColour(Surface* s, const WidgetRect& r, uint32_t pixel) {
     return rows;
 }
 
-// A disabled button keeps its caption, greyed (shadow ink over several
+// A disabled button keeps its caption, greyed (grey ink over several
 // rows); an error shows in the wizard's own
 // box over the page, captioned "Network Error" with its stop sign.
 TEST_F(WizardPictures, GreyedCaptionsOfDisabledButtonsAndTheErrorBox) {
@@ -190,15 +190,15 @@ TEST_F(WizardPictures, GreyedCaptionsOfDisabledButtonsAndTheErrorBox) {
                      {[](ConnectionWizard& wiz) { return wiz.providers.Selected() == 1; },
                       [&](ConnectionWizard& wiz) {
                           Shoot(wiz, "wizard_110_back_disabled");
-                          backShadowRows = RowsWithColour(display->Back(), wiz.frame.back.rect, Pixel565(widget_colours::kShadow));
-                          nextShadowRows = RowsWithColour(display->Back(), wiz.frame.next.rect, Pixel565(widget_colours::kShadow));
+                          backShadowRows = RowsWithColour(display->Back(), wiz.frame.back.rect, Pixel565(widget_colours::kGreyInk));
+                          nextShadowRows = RowsWithColour(display->Back(), wiz.frame.next.rect, Pixel565(widget_colours::kGreyInk));
                           world.Key(13);
                       }},
                      {OnPage(111), [&](ConnectionWizard& wiz) { world.Click(wiz, 1008), world.Key(13); }},
                      {OnPage(112),
                       [&](ConnectionWizard& wiz) {
                           Shoot(wiz, "wizard_112_finish_disabled");
-                          finishShadowRows = RowsWithColour(display->Back(), wiz.frame.finish.rect, Pixel565(widget_colours::kShadow));
+                          finishShadowRows = RowsWithColour(display->Back(), wiz.frame.finish.rect, Pixel565(widget_colours::kGreyInk));
                           world.Click(wiz, wiz.frame.back.id);
                       }},
                      {OnPage(111), [&](ConnectionWizard& wiz) { world.Click(wiz, wiz.frame.back.id); }},

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "model_fixture.h"
+#include "support/damaged_archive_members.h"
 #include "support/zpr_writer.h"
 #include "platform/file/file_system.h"
+#include "platform/file/game_file.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
 
@@ -120,12 +122,16 @@ TEST_F(ModelCacheRepairTest, AConvertedModelThatDoesNotReadIsConvertedAgainWitho
     }
 }
 
-// A model that cannot be had from its source (none in the data, or its
-// packed bytes damaged in the archive) is reported the same whatever lies
-// beside it: no converted copy, one that reads as no model and says
-// nothing (filled with zeros, emptied), one cut short, or one whose
-// material file is gone. What the copy's read said is not the player's
-// concern; no model is made and the copy is left as it is.
+// A model that cannot be had from its source (none in the data, its member
+// of the archive damaged in any way, or a loose file of zeros) is reported
+// the same whatever lies beside it: no converted copy, one that reads as
+// no model and says nothing (filled with zeros, emptied), one cut short,
+// or one whose material file is gone. What the copy's read said is not the
+// player's concern; no model is made, and the copy is left as it is unless
+// the source opened (its conversion, of no model, takes the copy's place).
+// The source's own read is reported once: by its word where it names what
+// it failed on, else as a model that cannot be opened; and again in the
+// next game.
 TEST_F(ModelCacheRepairTest, AModelWithoutAReadableSourceIsReportedTheSameWhateverLiesBesideIt) {
     CreateDisplay(false, 16);
     WriteConverted("cube", CubeModel());
@@ -143,39 +149,57 @@ TEST_F(ModelCacheRepairTest, AModelWithoutAReadableSourceIsReportedTheSameWhatev
         {"a copy cut in half", Cut(goodGeo, goodGeo.size() / 2), goodMat},
         {"a copy without its material", goodGeo, std::nullopt},
     };
+    constexpr const char* kArchived = ".\\models\\units\\cube.unt";
+    const std::string unopened = std::string("Unable to open model ") + kArchived;
     struct Source {
-        const char* label;
-        bool archived;  // in DATA0000.ZPR with its packed bytes damaged; else none at all
-        const char* named;
+        std::string label;
+        // Writes the source into the data (or none); the file layer is
+        // mounted afterwards.
+        std::function<void()> place;
+        std::string report;
     };
-    const std::vector<Source> sources = {{"no source", false, "cube.unt"},
-                                         {"a damaged archived source", true, ".\\models\\units\\cube.unt"}};
+    std::vector<Source> sources = {
+        {"no source", [] {}, "Unable to open model cube.unt"},
+        {"a loose file of zeros", [&] { WriteFile(kUnt, Filled(source.size(), 0)); }, unopened},
+        {"an empty loose file", [&] { WriteFile(kUnt, {}); }, unopened},
+    };
+    for (const test::DamagedMemberKind& kind : test::DamagedMemberKinds())
+        sources.push_back({std::string("archived, ") + kind.label,
+                           [&, add = kind.add] {
+                               test::ZprWriter archive;
+                               add(archive, kArchived, source);
+                               WriteFile("DATA/DATA0000.ZPR", archive.Build());
+                           },
+                           kind.listed ? unopened : "Unable to open model cube.unt"});
     for (const Source& from : sources)
         for (const Beside& b : besides) {
-            SCOPED_TRACE(std::string(from.label) + ", " + b.label);
+            SCOPED_TRACE(from.label + ", " + b.label);
             std::filesystem::remove_all(dir_ / "models");
             std::filesystem::remove_all(dir_ / "DATA");
-            if (from.archived) {
-                test::ZprWriter archive;
-                test::ZprWriterEntry& member = archive.AddLh5(".\\models\\units\\cube.unt", source);
-                ASSERT_GT(member.payload.size(), 16u);
-                for (size_t i = 8; i < member.payload.size(); i += 7) member.payload[i] ^= 0x5A;
-                WriteFile("DATA/DATA0000.ZPR", archive.Build());
-            }
+            from.place();
             FileSystem::Destroy();
             ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
             if (b.geo) WriteFile(kGeo, *b.geo);
             if (b.mat) WriteFile(kMat, *b.mat);
+            // A source that opens is converted as it reads (into a copy that
+            // holds no model either); one that does not leaves the copy be.
+            GameFile* opened = GameFileSystem()->OpenFile(kArchived, "rb", __FILE__, __LINE__);
+            const bool opens = opened != nullptr;
+            if (opened) GameFileSystem()->CloseFile(&opened);
             gReports.clear();
             EXPECT_EQ(UnitModel(), nullptr);
-            EXPECT_EQ(gReports, std::vector<std::string>{std::string("Unable to open model ") + from.named});
+            EXPECT_EQ(gReports, std::vector<std::string>{from.report});
             EXPECT_EQ(GlobalModelList.count, 0u);
-            if (b.geo) {
+            if (b.geo && !opens) {
                 EXPECT_EQ(ReadFile(kGeo), *b.geo);
-                EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
-            } else {
-                EXPECT_FALSE(Exists(kGeo));
             }
+            EXPECT_EQ(FilesIn("models/units", true), std::vector<std::string>{});
+            EndGame();
+            // The next game is told the same (whatever the read left beside
+            // the source).
+            gReports.clear();
+            EXPECT_EQ(UnitModel(), nullptr);
+            EXPECT_EQ(gReports, std::vector<std::string>{from.report});
             EndGame();
         }
 }

@@ -87,7 +87,9 @@ TEST_F(ModelFileTest, AStreamEndingBeforeCuGivesNoModelAndAGeoEndingWithZero) {
     ASSERT_GE(geo.size(), 2u);
     EXPECT_EQ(geo[geo.size() - 2], 0);
     EXPECT_EQ(geo[geo.size() - 1], 0);
-    EXPECT_TRUE(gReports.empty()) << gReports[0];
+    // No model is had from the source: said as for one that cannot be
+    // opened (the stream itself names no fault).
+    EXPECT_EQ(gReports, std::vector<std::string>{"Unable to open model .\\models\\units\\nomodel.unt"});
     EXPECT_EQ(GlobalModelList.count, 0u);
     // The materials were still read.
     EXPECT_NE(FindMaterialByName("trim", MaterialList), nullptr);

@@ -222,14 +222,17 @@ TEST_F(ModelSlotsTest, EachConversionWritesUnderATemporaryNameOfItsOwn) {
     }
 }
 
-TEST_F(ModelSlotsTest, AFileEndingBeforeItsModelLeavesTheSlotEmptySilently) {
+// A file that ends before its model (its materials read) leaves the slot
+// empty, and the slot's owner without its model: the player is told, as
+// for a model that cannot be opened.
+TEST_F(ModelSlotsTest, AFileEndingBeforeItsModelLeavesTheSlotEmptyAndIsReported) {
     CreateDisplay(false, 16);
     ModelDesc model = CubeModel();
     model.hasModel = false;
     WriteUnt("nomodel", model);
     EXPECT_EQ(LoadInto("nomodel.unt", 0), nullptr);
     EXPECT_EQ(table_[0], nullptr);
-    EXPECT_TRUE(gReports.empty()) << gReports[0];
+    EXPECT_EQ(gReports, std::vector<std::string>{"Unable to open model .\\models\\units\\nomodel.unt"});
     // The default material exists once however often models load.
     int defaults = 0;
     for (MaterialRecord* r = MaterialList; r; r = r->next) defaults += std::string(r->name) == "default";

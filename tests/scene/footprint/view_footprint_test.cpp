@@ -20,7 +20,10 @@
 #include "game/proj_type.h"
 #include "game/session_pools.h"
 #include "platform/debug/position_key.h"
+#include "render/buckets/render_buckets.h"
 #include "render/instance/drawing_inputs.h"
+#include "render/instance/model_instance.h"
+#include "render/model/model_records.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/moving_object.h"
 #include "unit/moving_object_draw.h"
@@ -578,6 +581,68 @@ TEST_F(ViewFootprintTest, TheGroundAlongTheViewsSideEdgesIsListedOutToTheFarLine
     }
 }
 
+// The camera of Camera turned by `heading` about the vertical (0 looks
+// along +z, a quarter turn along +x).
+ViewFootprintInputs Turned(ViewFootprintInputs in, float heading) {
+    const float c = std::cos(heading), s = std::sin(heading);
+    for (float* v : {in.right, in.up, in.forward}) {
+        const float x = v[0], z = v[2];
+        v[0] = x * c + z * s;
+        v[2] = -x * s + z * c;
+    }
+    return in;
+}
+
+// Every ground point the view shows, out to well inside the far distance,
+// lies in a listed ground cell, whichever way the view is turned across
+// the cells and however it is pitched, the horizon in the view or not
+// (the lock-step walks of the footprint's sides left cells near a bottom
+// corner unlisted on a view turned across the cells: a large black
+// four-sided shape over the ground in the game's picture).
+TEST_F(ViewFootprintTest, EveryGroundPointTheViewShowsIsListedHoweverTheViewIsTurned) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    const float eye[3] = {400.0f, 80.0f, -300.0f};
+    int32_t checked = 0;
+    for (float pitch : {0.36f, 0.6f, 1.0f})
+        for (int step = 0; step < 32; ++step) {
+            const float heading = -3.14159265f + 6.28318531f * float(step) / 32.0f;
+            const float c = std::cos(pitch), s = std::sin(pitch);
+            // As the game hands it over: the footprint's camera 160 behind the eye.
+            const float back = 160.0f * c;
+            ViewFootprintInputs camera = Turned(Camera(eye[0] - back * std::sin(heading), eye[1] + 160.0f * s,
+                                                       eye[2] - back * std::cos(heading), pitch),
+                                                heading);
+            camera.reach[0] = 900.0f;
+            camera.rings = int32_t((900.0f + 64.0f) / 64.0f);
+            Frame(camera);
+            ASSERT_NE(f.footprintCase, 2) << pitch << " " << heading;
+            ASSERT_LT(f.visibleCount, kFootprintCellCount) << pitch << " " << heading;
+            std::set<std::pair<int32_t, int32_t>> listed;
+            const GroundCellList& list = f.groundGrid.cellList;
+            for (int32_t i = 0; i < list.count; ++i)
+                listed.insert({list.cells[size_t(i)].column, list.cells[size_t(i)].row});
+            int32_t missing = 0;
+            for (int i = 0; i <= 40; ++i)
+                for (int j = 0; j <= 40; ++j) {
+                    const float a = -kSide + 2.0f * kSide * float(i) / 40.0f;
+                    const float b = -kSide + 2.0f * kSide * float(j) / 40.0f;
+                    float ray[3];
+                    for (int k = 0; k < 3; ++k)
+                        ray[k] = camera.forward[k] * kSide + camera.right[k] * a + camera.up[k] * b;
+                    if (!(ray[1] < 0.0f)) continue;
+                    const float t = -eye[1] / ray[1];
+                    const float x = eye[0] + t * ray[0], z = eye[2] + t * ray[2];
+                    if (std::hypot(x - camera.origin[0], z - camera.origin[2]) > 0.7f * camera.reach[0]) continue;
+                    int32_t column, row;
+                    ViewFootprint::CellOf(x, z, &column, &row);
+                    ++checked;
+                    if (!listed.count({column, row})) ++missing;
+                }
+            EXPECT_EQ(missing, 0) << "pitch " << pitch << ", heading " << heading << ": ground points in unlisted cells";
+        }
+    EXPECT_GT(checked, 10000);
+}
+
 TEST_F(ViewFootprintTest, MovingObjectsInVisibleCellsAreQueuedAndDrawn) {
     ASSERT_EQ(f.CollectCellObjects(), 1);
     MovingObjectList active, free;
@@ -639,6 +704,39 @@ TEST_F(ViewFootprintTest, EntriesAreFoundByBinarySearch) {
     EXPECT_TRUE(f.entries.empty());
     EXPECT_EQ(f.minColumn, 32767);
     EXPECT_EQ(f.maxRow, -32768);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// What an ended game's last frame left in the scene's buckets (the build
+// preview the interface adds after the view was drawn, for the next one)
+// names instances of that game's models, freed when it ended: the next
+// game's start empties every list, opaque, translucent and fortress alike,
+// before its first frame draws them.
+TEST(SceneBuckets, AGameStartsWithNothingAnEndedGameLeftToDraw) {
+    Model opaque, translucent;
+    translucent.translucent = 1;
+    ModelInstance preview, marker, glow;
+    preview.model = &opaque;
+    marker.model = &opaque;
+    glow.model = &translucent;
+    FortList active, free;
+    Fort fort(&active, &free);
+    const uint32_t sorting = SceneRenderBuckets.sortingOn;
+    SceneRenderBuckets.sortingOn = 1;
+    ASSERT_EQ(SceneRenderBuckets.AddInstance(&preview, 5), 1);
+    ASSERT_EQ(SceneRenderBuckets.AddSortedInstance(&marker, 3), 1);
+    ASSERT_EQ(SceneRenderBuckets.AddSortedInstance(&glow, 3), 1);
+    ASSERT_EQ(SceneRenderBuckets.AddFort(&fort, 2), 1);
+    ASSERT_TRUE(SceneRenderBuckets.Holds());
+    ConfigureSceneBuckets();
+    EXPECT_FALSE(SceneRenderBuckets.Holds());
+    SceneRenderBuckets.sortingOn = sorting;
+    preview.model = marker.model = glow.model = nullptr;
 }
 
 }  // namespace

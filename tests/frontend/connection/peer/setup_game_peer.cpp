@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "fort/fort_file.h"
+#include "game/hex_cells.h"
+#include "support/fort/fort_tuning_fixture.h"
 #include "frontend/connection_screen.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
@@ -107,8 +109,13 @@ void WriteGameData(const TempDir& dir) {
         d.style = uint8_t(k);
         d.name = "Keep " + std::to_string(k);
         // Each design its own style, name and cells, so that a copy of the
-        // wrong one shows.
-        for (int c = 0; c <= k + 1; ++c) d.cells.push_back(DesignCellDesc{uint8_t(16 + c), 16});
+        // wrong one shows: the core and k + 1 of its neighbours, going round
+        // it (a hull the design check keeps whole).
+        const DesignCellDesc round[4] = {{17, 16}, {16, 17}, {15, 17}, {15, 16}};
+        d.cells.push_back(DesignCellDesc{16, 16});
+        for (int c = 0; c <= k; ++c) d.cells.push_back(round[c]);
+        // Its command unit at the core: a design without one is damaged.
+        d.units = {DesignUnitDesc{0, 16, 16, uint16_t(kTestUnitCommand8), kTestShortNames[kTestUnitCommand8]}};
         dir.Write("aiscript/greyvale/keep" + std::to_string(k) + ".for", WriteDesignFile(d));
     }
 }
@@ -264,6 +271,11 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> strings = SetupStringPage();
     ScrubStringLists[0] = ParseScrubStringPage(strings.data(), strings.size(), 0);
     SetFortClassReader(ReadFortFileClass);
+    // The unit table and hex distances the set-up's judgement of each
+    // fortress reads, as a battle's start would.
+    SetRoundNumberTuning();
+    InstallSmallUnitTable();
+    BuildHexDistanceOrder();
     GameSrand(63);
     LastSetupRecord = new LastSetup();
     TextLine focusLine(255, 32, 126);
