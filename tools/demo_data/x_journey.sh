@@ -613,7 +613,16 @@ await() {
         alive
         sleep 0.1
         t=$((t + 1))
-        [[ $t -lt $((limit * 10)) ]] || fail "waited ${limit} s for the signal $1"
+        [[ $t -lt $((limit * 10)) ]] || fail "waited ${limit} s for the signal $1$(peers_last_lines)"
+    done
+}
+# Where each headless copy stood: its run log's last lines (for a failed
+# wait on a signal one of them was to give).
+peers_last_lines() {
+    local who
+    for who in "${!peer_pid[@]}"; do
+        printf '\n--- the copy %s, its last lines:\n' "$who"
+        tail -8 "$work/peer-$who/run.log"
     done
 }
 
