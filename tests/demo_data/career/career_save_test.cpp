@@ -156,6 +156,19 @@ protected:
     void WriteSave(const char* name, const std::string& bytes) {
         dir_.Write(std::string("SaveGame/") + name + ".sav", std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
+    // The save `damaged` (bytes `save`) beside a good career file on disk
+    // (`onDisk`): the start menu's load refuses it with its box, starts no
+    // game and changes nothing in the SaveGame folder.
+    void ExpectTheDamagedSaveRefused(const std::string& save, const std::vector<uint8_t>& onDisk) {
+        WriteSave("damaged", save);
+        dir_.Write(kCareerFileOnDisk, onDisk);
+        const auto before = SaveFolder();
+        bool started = false;
+        EXPECT_EQ(LoadFromTheStartMenu("damaged", &started), "damaged is wrong version or has bad data.");
+        EXPECT_FALSE(started);
+        ShutdownGameSession();
+        EXPECT_EQ(SaveFolder(), before);
+    }
     // The career file on disk holds `carried`; the mission starts, finds it
     // there, plays `frames` frames and has given it up (its own keeper in
     // its place).
@@ -266,14 +279,7 @@ TEST_F(CareerSave, ASaveWhoseCarriedFortressIsDamagedIsRefusedAndTheCareerFileKe
         const std::string damaged =
             Rewritten(save, [&](std::string&, std::vector<uint8_t>& data) { data = c.damage(data); });
         ASSERT_EQ(EmbeddedFiles(damaged).at(0).second, c.damage(carriedKeeper));
-        WriteSave("damaged", damaged);
-        dir_.Write(kCareerFileOnDisk, carriedKeeper);
-        const auto before = SaveFolder();
-        bool started = false;
-        EXPECT_EQ(LoadFromTheStartMenu("damaged", &started), "damaged is wrong version or has bad data.");
-        EXPECT_FALSE(started);
-        ShutdownGameSession();
-        EXPECT_EQ(SaveFolder(), before);
+        ExpectTheDamagedSaveRefused(damaged, carriedKeeper);
         const std::string onDisk = dir_.Read(kCareerFileOnDisk);
         EXPECT_EQ(std::vector<uint8_t>(onDisk.begin(), onDisk.end()), carriedKeeper);
     }
@@ -382,14 +388,8 @@ TEST_F(CareerSave, ACarriedFortressWithSharesTheGameCannotUseIsGivenUpAndTheCare
             EndMission(&onDisk);
 
             // In a save: refused by the start menu's load, nothing written.
-            WriteSave("damaged", Rewritten(save, [&](std::string&, std::vector<uint8_t>& data) { data = bytes; }));
-            dir_.Write(kCareerFileOnDisk, carriedKeeper);
-            const auto before = SaveFolder();
-            bool started = false;
-            EXPECT_EQ(LoadFromTheStartMenu("damaged", &started), "damaged is wrong version or has bad data.");
-            EXPECT_FALSE(started);
-            ShutdownGameSession();
-            EXPECT_EQ(SaveFolder(), before);
+            ExpectTheDamagedSaveRefused(
+                Rewritten(save, [&](std::string&, std::vector<uint8_t>& data) { data = bytes; }), carriedKeeper);
         }
 }
 
